@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs every Debian package Brivane-Web needs to build, run and test.
+# Safe to run again: apt-get skips what is already installed.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config clang-format
+  libgtkmm-4.0-dev libwebkitgtk-6.0-dev
+  libgtest-dev libgmock-dev
+  fonts-ipafont-gothic fonts-rocknroll
+  xvfb xauth xdotool x11-utils imagemagick
+  python3 libglib2.0-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
