@@ -1,0 +1,488 @@
+#include "home/home_page_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace brivane::home {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+// The most a first line may take before it reads as empty, plus the byte that shows it ends.
+constexpr std::size_t kCap = 2 * kMiB + 1;
+// The uid and gid of `nobody` on Debian.
+constexpr uid_t kNobody = 65534;
+
+// The same texts as UTF-8 and as code page 932 bytes.
+const std::string kHomeUtf8 = "ホーム";
+const std::string kHomeCp932 = "\x83\x7a\x81\x5b\x83\x80";
+// A circled digit: code page 932 holds it, plain Shift_JIS does not.
+const std::string kCircledOneUtf8 = "①";
+const std::string kCircledOneCp932 = "\x87\x40";
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.flush()) << file;
+}
+
+std::set<std::string> entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Bytes this process has passed through read() so far.
+std::uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") {
+      return value;
+    }
+  }
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
+// Reads on another thread and gives up after a deadline, so a reader stuck on a FIFO fails the
+// test instead of hanging it. A stuck reader is then released by opening the FIFO's other end.
+std::optional<std::string> read_within(const fs::path& file, std::chrono::seconds deadline) {
+  auto reading = std::async(std::launch::async, [file] { return read_home_page_file(file); });
+  if (reading.wait_for(deadline) == std::future_status::ready) {
+    return reading.get();
+  }
+  const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (writer >= 0) {
+    ::close(writer);
+  }
+  return std::nullopt;
+}
+
+// Runs `body` in a child process and returns its exit status, or -1 when it did not exit.
+// Lets a test lower limits or drop root without affecting the rest of the run.
+int run_in_child(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::_exit(body());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
+// Sets or unsets an environment variable for one test and puts the old value back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+    }
+    set(value);
+  }
+  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
+
+ private:
+  void set(const char* value) {
+    if (value != nullptr) {
+      ::setenv(name_, value, 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A fresh folder per test, outside any home or config folder.
+class HomePageFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "home-page-file.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    file_ = root_ / "Home.txt";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
+      if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path root_;
+  fs::path file_;
+};
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::string text;
+};
+
+class ReadBytesTest : public HomePageFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadBytesTest, GivesTheFirstLineDecoded) {
+  write_bytes(file_, GetParam().bytes);
+  EXPECT_EQ(read_home_page_file(file_), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadBytesTest,
+    ::testing::Values(
+        ReadCase{"ZeroBytes", "", ""}, ReadCase{"CrLfOnly", "\r\n", ""},
+        ReadCase{"CrLfThenText", "\r\nabc\r\n", ""},
+        ReadCase{"NoLineEnd", "http://example.jp/", "http://example.jp/"},
+        ReadCase{"TwoLines", "http://a.example/\r\nhttp://b.example/\r\n", "http://a.example/"},
+        ReadCase{"LfOnlyKeptToEnd", "a\nb\nc\n", "a\nb\nc\n"},
+        ReadCase{"LfKeptUpToCr", "a\nb\rc\r\n", "a\nb"}, ReadCase{"CrAlone", "abc\rdef", "abc"},
+        ReadCase{"LfCr", "abc\n\rdef", "abc\n"},
+        ReadCase{"NothingTrimmedOrSplit", " \t\"http://a.example/?q=1,2\", 'x' \t\r\nnext",
+                 " \t\"http://a.example/?q=1,2\", 'x' \t"},
+        ReadCase{"Japanese", kHomeCp932 + "\r\n", kHomeUtf8},
+        ReadCase{"CodePage932Only", "http://" + kCircledOneCp932 + ".example/\r\n",
+                 "http://" + kCircledOneUtf8 + ".example/"},
+        ReadCase{"HalfWidthKatakana", "\xb1\xb2\r\n", "ｱｲ"},
+        ReadCase{"InvalidByte", "abc\x80\r\n", ""},
+        ReadCase{"InvalidTrailByte", "abc\x81\x20\r\n", ""},
+        ReadCase{"LoneLeadByteAtEnd", "abc\x83", ""},
+        ReadCase{"LeadByteBeforeCr", "abc\x83\r\n", ""},
+        ReadCase{"InvalidBytesAfterFirstLine", "abc\r\n\x80\xff", "abc"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(HomePageFileTest, MissingFileOrFolderReadsEmptyAndCreatesNothing) {
+  EXPECT_EQ(read_home_page_file(file_), "");
+  EXPECT_EQ(read_home_page_file(root_ / "missing" / "Home.txt"), "");
+  EXPECT_TRUE(entries(root_).empty());
+}
+
+struct LengthCase {
+  const char* name;
+  std::size_t line_bytes;
+  std::string line_end;
+  bool kept;
+};
+
+class LineLengthTest : public HomePageFileTest, public ::testing::WithParamInterface<LengthCase> {};
+
+// A first line of up to 2 MiB is read; a longer one reads as empty.
+TEST_P(LineLengthTest, LongLinesAreCappedAtTwoMebibytes) {
+  const std::string line(GetParam().line_bytes, 'a');
+  write_bytes(file_, line + GetParam().line_end);
+  const std::string text = read_home_page_file(file_);
+  if (GetParam().kept) {
+    EXPECT_EQ(text, line);
+  } else {
+    EXPECT_EQ(text, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LineLengthTest,
+                         ::testing::Values(LengthCase{"LimitWithCrLf", 2 * kMiB, "\r\n", true},
+                                           LengthCase{"LimitAtEnd", 2 * kMiB, "", true},
+                                           LengthCase{"OverLimitAtEnd", 2 * kMiB + 1, "", false},
+                                           LengthCase{"OverLimitWithCrLf", 2 * kMiB + 1, "\r\n",
+                                                      false}),
+                         [](const auto& info) { return info.param.name; });
+
+struct HostileCase {
+  const char* name;
+  std::function<void(const fs::path& file, const fs::path& root)> make;
+  std::string text;
+  // Bytes reading may take: nothing from what is refused, at most the cap from a regular file.
+  std::size_t max_read;
+};
+
+class HostileFileTest : public HomePageFileTest,
+                        public ::testing::WithParamInterface<HostileCase> {};
+
+// Whatever sits at the file's place, reading returns promptly and reads only what it may.
+TEST_P(HostileFileTest, ReturnsPromptlyWithBoundedReading) {
+  GetParam().make(file_, root_);
+  const std::uint64_t before = bytes_read_so_far();
+  const auto text = read_within(file_, 10s);
+  const std::uint64_t read = bytes_read_so_far() - before;
+  ASSERT_TRUE(text.has_value()) << "reading did not return";
+  EXPECT_EQ(*text, GetParam().text);
+  // Plus what reading /proc/self/io itself costs.
+  EXPECT_LE(read, GetParam().max_read + 4096);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFileTest,
+    ::testing::Values(HostileCase{"Directory",
+                                  [](const fs::path& file, const fs::path&) {
+                                    fs::create_directory(file);
+                                    write_bytes(file / "inside", "abc\r\n");
+                                  },
+                                  "", 0},
+                      HostileCase{"FifoWithoutWriter",
+                                  [](const fs::path& file, const fs::path&) {
+                                    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+                                  },
+                                  "", 0},
+                      HostileCase{"LinkToDevZero",
+                                  [](const fs::path& file, const fs::path&) {
+                                    fs::create_symlink("/dev/zero", file);
+                                  },
+                                  "", 0},
+                      HostileCase{"LinkToDevUrandom",
+                                  [](const fs::path& file, const fs::path&) {
+                                    fs::create_symlink("/dev/urandom", file);
+                                  },
+                                  "", 0},
+                      HostileCase{"ThreeMiBWithoutLineEnd",
+                                  [](const fs::path& file, const fs::path&) {
+                                    write_bytes(file, std::string(3 * kMiB, 'x'));
+                                  },
+                                  "", kCap},
+                      HostileCase{"ShortLineThenFiftyMiB",
+                                  [](const fs::path& file, const fs::path&) {
+                                    std::ofstream out(file, std::ios::binary);
+                                    out << std::string(100, 'h') << "\r\n";
+                                    const std::string chunk(kMiB, 'z');
+                                    for (int i = 0; i < 50; ++i) {
+                                      out << chunk;
+                                    }
+                                    ASSERT_TRUE(out.flush());
+                                  },
+                                  std::string(100, 'h'), kCap},
+                      HostileCase{"LinkToRegularFile",
+                                  [](const fs::path& file, const fs::path& root) {
+                                    write_bytes(root / "elsewhere.txt", kHomeCp932 + "\r\n");
+                                    fs::create_symlink(root / "elsewhere.txt", file);
+                                  },
+                                  kHomeUtf8, kCap}),
+    [](const auto& info) { return info.param.name; });
+
+struct SaveCase {
+  const char* name;
+  std::string text;
+  std::string bytes;
+};
+
+class SaveBytesTest : public HomePageFileTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveBytesTest, WritesOneCodePage932LineEndedByCrLf) {
+  ASSERT_EQ(save_home_page_file(file_, GetParam().text), SaveOutcome::Saved);
+  EXPECT_EQ(slurp(file_), GetParam().bytes);
+  EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
+}
+
+TEST_P(SaveBytesTest, ReadsBackTheSameText) {
+  ASSERT_EQ(save_home_page_file(file_, GetParam().text), SaveOutcome::Saved);
+  EXPECT_EQ(read_home_page_file(file_), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SaveBytesTest,
+    ::testing::Values(SaveCase{"Ascii", "abc", "abc\r\n"}, SaveCase{"Empty", "", "\r\n"},
+                      SaveCase{"SchemeKept", "http://example.jp/", "http://example.jp/\r\n"},
+                      SaveCase{"Japanese", "https://example.jp/" + kHomeUtf8 + kCircledOneUtf8,
+                               "https://example.jp/" + kHomeCp932 + kCircledOneCp932 + "\r\n"},
+                      SaveCase{"SpacesCommasQuotes", " \"a, b\" \t", " \"a, b\" \t\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(HomePageFileTest, ShortTextOverLongerFileLeavesOnlyTheNewLine) {
+  write_bytes(file_, "http://a-much-longer-address.example/page\r\nsecond line\r\n");
+  ASSERT_EQ(save_home_page_file(file_, "abc"), SaveOutcome::Saved);
+  EXPECT_EQ(slurp(file_), "abc\r\n");
+}
+
+TEST_F(HomePageFileTest, CreatesMissingFolders) {
+  const fs::path file = root_ / "config" / "brivane-web" / "Home.txt";
+  ASSERT_EQ(save_home_page_file(file, "abc"), SaveOutcome::Saved);
+  EXPECT_EQ(slurp(file), "abc\r\n");
+}
+
+TEST_F(HomePageFileTest, FolderBlockedByARegularFileIsUnavailable) {
+  write_bytes(root_ / "config", "not a folder");
+  EXPECT_EQ(save_home_page_file(root_ / "config" / "Home.txt", "abc"),
+            SaveOutcome::FolderUnavailable);
+  EXPECT_EQ(save_home_page_file(root_ / "config" / "brivane-web" / "Home.txt", "abc"),
+            SaveOutcome::FolderUnavailable);
+  EXPECT_EQ(slurp(root_ / "config"), "not a folder");
+  EXPECT_EQ(entries(root_), std::set<std::string>{"config"});
+}
+
+// New files get the usual mode through the umask; an existing file keeps its own mode.
+TEST_F(HomePageFileTest, NewFileFollowsUmaskAndOldModeIsKept) {
+  const mode_t old_umask = ::umask(022);
+  const SaveOutcome first = save_home_page_file(file_, "abc");
+  ::umask(old_umask);
+  ASSERT_EQ(first, SaveOutcome::Saved);
+  EXPECT_EQ(fs::status(file_).permissions(), static_cast<fs::perms>(0644));
+
+  fs::permissions(file_, static_cast<fs::perms>(0600));
+  ASSERT_EQ(save_home_page_file(file_, "def"), SaveOutcome::Saved);
+  EXPECT_EQ(fs::status(file_).permissions(), static_cast<fs::perms>(0600));
+  EXPECT_EQ(slurp(file_), "def\r\n");
+}
+
+class NotEncodableTest : public HomePageFileTest,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NotEncodableTest, LeavesTheOldFileAndCreatesNothing) {
+  const std::string old = "http://old.example/\r\nkept\r\n";
+  write_bytes(file_, old);
+  EXPECT_EQ(save_home_page_file(file_, GetParam()), SaveOutcome::NotEncodable);
+  EXPECT_EQ(slurp(file_), old);
+  EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
+
+  const fs::path missing = root_ / "missing";
+  EXPECT_EQ(save_home_page_file(missing / "Home.txt", GetParam()), SaveOutcome::NotEncodable);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NotEncodableTest,
+                         ::testing::Values("http://example.jp/\xF0\x9F\x98\x80",  // 😀
+                                           "\xED\x95\x9C",                        // 한
+                                           "abc\xff"  // not UTF-8 at all
+                                           ));
+
+// Root writes through permission bits, so as root the save runs in a child that has become
+// `nobody`; the folder is then read-only for the writer just as for an ordinary user.
+TEST_F(HomePageFileTest, ReadOnlyFolderIsPermissionDenied) {
+  const fs::path folder = root_ / "read-only";
+  fs::create_directory(folder);
+  const fs::path file = folder / "Home.txt";
+  const std::string old = "http://old.example/\r\n";
+  write_bytes(file, old);
+  fs::permissions(root_, static_cast<fs::perms>(0755));
+  fs::permissions(file, static_cast<fs::perms>(0644));
+  fs::permissions(folder, static_cast<fs::perms>(0555));
+
+  constexpr int kCannotDropRoot = 100;
+  const bool as_root = ::geteuid() == 0;
+  const int status = run_in_child([&] {
+    if (as_root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                    ::setuid(kNobody) != 0 || ::geteuid() == 0)) {
+      return kCannotDropRoot;
+    }
+    return static_cast<int>(save_home_page_file(file, "abc"));
+  });
+  if (status == kCannotDropRoot) {
+    GTEST_SKIP() << "running as root without the right to become nobody";
+  }
+  EXPECT_EQ(status, static_cast<int>(SaveOutcome::PermissionDenied));
+  EXPECT_EQ(slurp(file), old);
+  EXPECT_EQ(entries(folder), std::set<std::string>{"Home.txt"});
+}
+
+// A file size limit makes the write itself fail half way: the temporary file goes and the old
+// file stays whole.
+TEST_F(HomePageFileTest, FailedWriteRemovesTheTemporaryFile) {
+  const std::string old = "http://old.example/\r\n";
+  write_bytes(file_, old);
+  const int status = run_in_child([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit one_byte{1, 1};
+    if (::setrlimit(RLIMIT_FSIZE, &one_byte) != 0) {
+      return 100;
+    }
+    return static_cast<int>(save_home_page_file(file_, "http://new.example/"));
+  });
+  EXPECT_EQ(status, static_cast<int>(SaveOutcome::WriteFailed));
+  EXPECT_EQ(slurp(file_), old);
+  EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
+}
+
+TEST_F(HomePageFileTest, DirectoryInTheWayFailsWithoutLeftovers) {
+  fs::create_directory(file_);
+  write_bytes(file_ / "inside", "keep");
+  EXPECT_EQ(save_home_page_file(file_, "abc"), SaveOutcome::WriteFailed);
+  EXPECT_EQ(slurp(file_ / "inside"), "keep");
+  EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
+}
+
+// The save replaces the link itself and never writes through it to a file elsewhere.
+TEST_F(HomePageFileTest, SaveReplacesASymbolicLinkNotItsTarget) {
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  const fs::path target = elsewhere / "target.txt";
+  write_bytes(target, "target\r\n");
+  const fs::path folder = root_ / "config";
+  fs::create_directory(folder);
+  const fs::path link = folder / "Home.txt";
+  fs::create_symlink(target, link);
+
+  EXPECT_EQ(read_home_page_file(link), "target");
+  ASSERT_EQ(save_home_page_file(link, "abc"), SaveOutcome::Saved);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+  EXPECT_EQ(slurp(link), "abc\r\n");
+  EXPECT_EQ(slurp(target), "target\r\n");
+}
+
+struct PathCase {
+  const char* name;
+  std::optional<std::string> xdg_config_home;
+  fs::path expected;
+};
+
+class HomePagePathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(HomePagePathTest, FollowsTheEnvironment) {
+  ScopedEnv home("HOME", "/home/someone");
+  ScopedEnv config("XDG_CONFIG_HOME",
+                   GetParam().xdg_config_home ? GetParam().xdg_config_home->c_str() : nullptr);
+  EXPECT_EQ(home_page_path(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environment, HomePagePathTest,
+                         ::testing::Values(PathCase{"ConfigSet", "/elsewhere/config",
+                                                    "/elsewhere/config/brivane-web/Home.txt"},
+                                           PathCase{"ConfigEmpty", "",
+                                                    "/home/someone/.config/brivane-web/Home.txt"},
+                                           PathCase{"ConfigUnset", std::nullopt,
+                                                    "/home/someone/.config/brivane-web/Home.txt"}),
+                         [](const auto& info) { return info.param.name; });
+
+// The path is worked out at every call, so a changed environment takes effect at once.
+TEST_F(HomePageFileTest, SaveAndReadUseTheCurrentEnvironment) {
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", (root_ / "first").c_str());
+    ASSERT_EQ(SaveHomePage(kHomeUtf8), SaveOutcome::Saved);
+    EXPECT_EQ(slurp(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
+    EXPECT_EQ(ReadHomePage(), kHomeUtf8);
+  }
+  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "second").c_str());
+  EXPECT_EQ(ReadHomePage(), "");
+  ASSERT_EQ(SaveHomePage("abc"), SaveOutcome::Saved);
+  EXPECT_EQ(slurp(root_ / "second" / "brivane-web" / "Home.txt"), "abc\r\n");
+  EXPECT_EQ(slurp(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
+}
+
+}  // namespace
+}  // namespace brivane::home

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Installs, builds and starts Brivane-Web.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+exec ./build/brivane-web

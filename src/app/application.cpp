@@ -1,0 +1,46 @@
+#include "app/application.h"
+
+#include <gdk/gdk.h>
+#include <glib.h>
+#include <gtkmm/application.h>
+#include <gtkmm/init.h>
+
+#include <iostream>
+#include <memory>
+
+#include "app/windows.h"
+#include "forms/form_style.h"
+
+namespace brivane::app {
+
+int run_browser(browser::EngineFactory engines) {
+  // Only X11 lets the program put its windows where they belong; a pure Wayland session falls
+  // back to Wayland, where the system places them.
+  g_set_prgname("brivane-web");
+  g_set_application_name("Brivane-Web");
+  g_unsetenv("GDK_BACKEND");
+  gdk_set_allowed_backends("x11,*");
+  if (!gtk_init_check()) {
+    std::cerr << "Brivane-Web: no display to open windows on. Start it inside a desktop "
+                 "session (DISPLAY or WAYLAND_DISPLAY must be set).\n";
+    return 1;
+  }
+
+  // A second launch is a second, independent browser.
+  auto application = Gtk::Application::create("org.brivane.Web", Gio::Application::Flags::NON_UNIQUE);
+  std::unique_ptr<Windows> windows;
+  application->signal_activate().connect([&] {
+    forms::install_form_style();
+    // The windows are not added to the application: the program's own rule decides when it
+    // ends, and hidden windows must not keep it running.
+    application->hold();
+    windows = std::make_unique<Windows>(engines, [&] { application->release(); });
+    windows->show(WindowKind::Form1);
+  });
+  // The program reads no command line.
+  const int status = application->run(0, nullptr);
+  windows.reset();
+  return status;
+}
+
+}  // namespace brivane::app

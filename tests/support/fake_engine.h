@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtkmm/drawingarea.h>
+
+#include <string>
+#include <vector>
+
+#include "browser/engine.h"
+
+namespace brivane::testing {
+
+// A page engine that only records what the window asked of it, for window-logic tests.
+class FakeEngine : public browser::Engine {
+ public:
+  void navigate(const std::string& address) override { calls.push_back("navigate " + address); }
+  void go_back() override { calls.push_back("back"); }
+  void go_forward() override { calls.push_back("forward"); }
+  void stop() override { calls.push_back("stop"); }
+  void refresh() override { calls.push_back("refresh"); }
+  std::string location_url() const override { return location; }
+  Gtk::Widget& widget() override { return view_; }
+
+  // Pretends the page's status changed while showing `address`.
+  void report(const std::string& address) {
+    location = address;
+    status_text_change_.emit(address);
+  }
+
+  std::vector<std::string> calls;
+  std::string location;
+
+ private:
+  Gtk::DrawingArea view_;
+};
+
+inline browser::EngineFactory fake_engines() {
+  return [] { return std::make_unique<FakeEngine>(); };
+}
+
+}  // namespace brivane::testing

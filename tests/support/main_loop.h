@@ -1,0 +1,31 @@
+#pragma once
+
+#include <glib.h>
+
+#include <chrono>
+#include <functional>
+
+namespace brivane::testing {
+
+// Runs whatever the main loop has pending (idle handlers, queued redraws), without waiting.
+inline void drain_main_loop() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+// Runs the main loop until `done` holds or `timeout` passes; returns whether it held.
+inline bool run_until(const std::function<bool()>& done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    if (!g_main_context_iteration(nullptr, FALSE)) {
+      g_usleep(2000);
+    }
+  }
+  return true;
+}
+
+}  // namespace brivane::testing

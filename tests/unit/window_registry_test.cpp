@@ -1,0 +1,162 @@
+#include "app/window_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace brivane::app {
+namespace {
+
+// Records what happens to the windows it creates, in order.
+struct Journal {
+  std::vector<std::string> events;
+  std::map<WindowKind, int> created;
+};
+
+class RecordingWindow : public RegisteredWindow {
+ public:
+  RecordingWindow(WindowKind kind, Journal& journal, std::function<void()> load_step)
+      : kind_(kind), journal_(journal), load_step_(std::move(load_step)) {
+    journal_.events.push_back("create " + std::string(window_kind_name(kind_)));
+  }
+  ~RecordingWindow() override {
+    journal_.events.push_back("destroy " + std::string(window_kind_name(kind_)));
+  }
+  void run_load_step() override {
+    journal_.events.push_back("load " + std::string(window_kind_name(kind_)));
+    if (load_step_) {
+      load_step_();
+    }
+  }
+  void bring_to_front() override {
+    on_screen_ = true;
+    journal_.events.push_back("front " + std::string(window_kind_name(kind_)));
+  }
+  bool is_on_screen() const override { return on_screen_; }
+
+ private:
+  WindowKind kind_;
+  Journal& journal_;
+  std::function<void()> load_step_;
+  bool on_screen_ = false;
+};
+
+class WindowRegistryTest : public ::testing::Test {
+ protected:
+  Journal journal;
+  std::map<WindowKind, std::function<void()>> load_steps;
+  int program_ends = 0;
+  WindowRegistry registry{
+      [this](WindowKind kind) {
+        ++journal.created[kind];
+        return std::make_unique<RecordingWindow>(kind, journal, load_steps[kind]);
+      },
+      [this](std::unique_ptr<RegisteredWindow> window) {
+        journal.events.push_back("retire");
+        window.reset();
+      },
+      [this] {
+        ++program_ends;
+        journal.events.push_back("end");
+      }};
+};
+
+TEST_F(WindowRegistryTest, ObtainCreatesHiddenOnceAndRunsTheLoadStepBeforeReturning) {
+  auto& first = registry.obtain(WindowKind::Form2);
+  EXPECT_FALSE(first.is_on_screen());
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form2", "load Form2"}));
+
+  auto& again = registry.obtain(WindowKind::Form2);
+  EXPECT_EQ(&first, &again);
+  EXPECT_EQ(journal.created[WindowKind::Form2], 1);
+  EXPECT_EQ(journal.events.size(), 2u) << "a live window is returned unchanged, not reloaded";
+}
+
+TEST_F(WindowRegistryTest, ALoadStepThatReachesItsOwnKindFindsTheWindowBeingLoaded) {
+  RegisteredWindow* seen_during_load = nullptr;
+  load_steps[WindowKind::Form4] = [&] { seen_during_load = &registry.obtain(WindowKind::Form4); };
+  auto& window = registry.obtain(WindowKind::Form4);
+  EXPECT_EQ(seen_during_load, &window);
+  EXPECT_EQ(journal.created[WindowKind::Form4], 1);
+}
+
+TEST_F(WindowRegistryTest, ALoadStepThatObtainsAnotherKindRunsNestedInOrder) {
+  load_steps[WindowKind::Form4] = [&] { registry.obtain(WindowKind::Form1); };
+  registry.show(WindowKind::Form4);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form4", "load Form4", "create Form1",
+                                                      "load Form1", "front Form4"}));
+}
+
+TEST_F(WindowRegistryTest, ShowObtainsThenBringsToFrontEveryTime) {
+  registry.show(WindowKind::Form1);
+  registry.show(WindowKind::Form1);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form1", "load Form1", "front Form1",
+                                                      "front Form1"}));
+  EXPECT_TRUE(registry.find(WindowKind::Form1)->is_on_screen());
+}
+
+TEST_F(WindowRegistryTest, FindNeverCreates) {
+  EXPECT_EQ(registry.find(WindowKind::Form3), nullptr);
+  EXPECT_TRUE(journal.events.empty());
+}
+
+TEST_F(WindowRegistryTest, AClosedWindowIsCreatedAnewWithItsLoadStep) {
+  registry.show(WindowKind::Form1);
+  registry.show(WindowKind::Form2);
+  registry.close(WindowKind::Form2);
+  EXPECT_EQ(registry.find(WindowKind::Form2), nullptr);
+  journal.events.clear();
+
+  registry.show(WindowKind::Form2);
+  EXPECT_EQ(journal.created[WindowKind::Form2], 2);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form2", "load Form2", "front Form2"}));
+  EXPECT_EQ(program_ends, 0);
+}
+
+TEST_F(WindowRegistryTest, ClosingTheMainWindowWhileAnotherIsOnScreenKeepsTheProgramRunning) {
+  registry.show(WindowKind::Form1);
+  registry.show(WindowKind::Form2);
+  registry.close(WindowKind::Form1);
+  EXPECT_EQ(program_ends, 0);
+  EXPECT_NE(registry.find(WindowKind::Form2), nullptr);
+
+  registry.close(WindowKind::Form2);
+  EXPECT_EQ(program_ends, 1);
+}
+
+TEST_F(WindowRegistryTest, HiddenWindowsGoWithTheLastWindowOnScreen) {
+  registry.show(WindowKind::Form2);
+  registry.obtain(WindowKind::Form1);  // e.g. Home clicked after the user closed the main window
+  registry.obtain(WindowKind::Form4);
+  journal.events.clear();
+
+  registry.close(WindowKind::Form2);
+  EXPECT_EQ(program_ends, 1);
+  for (WindowKind kind : kAllWindowKinds) {
+    EXPECT_EQ(registry.find(kind), nullptr) << window_kind_name(kind);
+  }
+  EXPECT_EQ(journal.events.back(), "end") << "windows are retired before the program ends";
+  EXPECT_EQ(std::count(journal.events.begin(), journal.events.end(), "retire"), 3);
+}
+
+TEST_F(WindowRegistryTest, AHiddenWindowShownLaterKeepsTheProgramRunning) {
+  registry.show(WindowKind::Form1);
+  registry.obtain(WindowKind::Form4);
+  registry.show(WindowKind::Form4);
+  registry.close(WindowKind::Form1);
+  EXPECT_EQ(program_ends, 0);
+  EXPECT_NE(registry.find(WindowKind::Form4), nullptr);
+}
+
+TEST_F(WindowRegistryTest, TheProgramEndsOnlyOnce) {
+  registry.show(WindowKind::Form1);
+  registry.close(WindowKind::Form1);
+  registry.close(WindowKind::Form1);
+  EXPECT_EQ(program_ends, 1);
+}
+
+}  // namespace
+}  // namespace brivane::app
