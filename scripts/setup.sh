@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package Brivane-Web needs to build, run and test.
 # Safe to run again: apt-get skips what is already installed.
+#   setup.sh [--picture-tools]
 set -euo pipefail
 
 packages=(
@@ -9,8 +10,12 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-rocknroll
   xvfb xauth xdotool x11-utils imagemagick
-  python3 libglib2.0-bin
+  libglib2.0-bin
 )
+# tools/make-pictures, which redraws the committed pictures, needs these too.
+if [ "${1:-}" = "--picture-tools" ]; then
+  packages+=(python3-pil fonts-noto-cjk)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
