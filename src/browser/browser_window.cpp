@@ -1,6 +1,7 @@
 #include "browser/browser_window.h"
 
 #include "browser/typed_address.h"
+#include "forms/form_style.h"
 #include "home/home_page_file.h"
 
 namespace brivane::browser {
@@ -9,9 +10,9 @@ BrowserWindow::BrowserWindow(app::WindowKind kind, std::unique_ptr<Engine> engin
                              app::Shell& shell)
     : traits_(browser_traits(kind)), shell_(shell), engine_(std::move(engine)) {
   const auto& form = traits_.form();
-  set_title(Glib::ustring(form.caption.data(), form.caption.size()));
+  set_title(forms::to_ustring(form.caption));
   set_default_size(forms::to_pixels(form.client_width), forms::to_pixels(form.client_height));
-  layout_ = Gtk::make_managed<forms::FormLayout>(form, &engine_->widget());
+  layout_ = std::make_unique<forms::FormLayout>(form, &engine_->widget());
   set_child(*layout_);
 
   auto& controls = *layout_;
@@ -33,13 +34,17 @@ BrowserWindow::BrowserWindow(app::WindowKind kind, std::unique_ptr<Engine> engin
       sigc::mem_fun(*this, &BrowserWindow::on_Command6_clicked));
   engine_->signal_status_text_change().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_WebBrowser1_status_text_change));
+  search_strip_ = std::make_unique<search::SearchStrip>(controls, traits_, shell_);
   signal_close_request().connect(sigc::mem_fun(*this, &BrowserWindow::on_window_close_request),
                                  false);
 }
 
 BrowserWindow::~BrowserWindow() {
-  // The engine goes first so that no notification reaches a half-destroyed window.
+  // The search strip and the layout go before the engine that draws into the layout, and the
+  // engine before the rest of the window, so no notification reaches a half-destroyed window.
+  search_strip_.reset();
   unset_child();
+  layout_.reset();
   engine_.reset();
 }
 

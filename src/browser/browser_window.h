@@ -9,6 +9,7 @@
 #include "browser/browser_traits.h"
 #include "browser/engine.h"
 #include "forms/form_layout.h"
+#include "search/search_strip.h"
 
 namespace brivane::browser {
 
@@ -22,6 +23,7 @@ class BrowserWindow : public Gtk::Window, public app::RegisteredWindow {
   const BrowserTraits& traits() const { return traits_; }
   Engine& engine() { return *engine_; }
   forms::FormLayout& controls() { return *layout_; }
+  search::SearchStrip& search_strip() { return *search_strip_; }
 
   void run_load_step() override;
   void bring_to_front() override;
@@ -41,7 +43,8 @@ class BrowserWindow : public Gtk::Window, public app::RegisteredWindow {
   const BrowserTraits& traits_;
   app::Shell& shell_;
   std::unique_ptr<Engine> engine_;
-  forms::FormLayout* layout_;
+  std::unique_ptr<forms::FormLayout> layout_;
+  std::unique_ptr<search::SearchStrip> search_strip_;
   bool on_screen_ = false;
 };
 

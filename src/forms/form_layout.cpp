@@ -60,61 +60,70 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(for
 
   Gtk::CheckButton* option_group = nullptr;
   for (const ControlSpec* spec : back_to_front) {
-    Gtk::Widget* control = make_control(*spec, page_view, option_group);
+    Gtk::Widget* control = page_view;
+    if (spec->kind != ControlKind::Browser) {
+      owned_.push_back(make_control(*spec, option_group));
+      control = owned_.back().get();
+    } else if (!page_view) {
+      throw std::logic_error("a window with a page view needs one to show");
+    }
     control->set_name(std::string(spec->name));
     apply_font(*control, spec->font);
-    auto* cell =
-        Gtk::make_managed<ControlCell>(*control, to_pixels(spec->width), to_pixels(spec->height));
+    auto cell = std::make_unique<ControlCell>(*control, to_pixels(spec->width),
+                                              to_pixels(spec->height));
     cell->set_parent(*this);
-    placed_.push_back({spec, control, cell});
+    auto* cell_widget = cell.get();
+    owned_.push_back(std::move(cell));
+    placed_.push_back({spec, control, cell_widget});
     by_name_.emplace(std::string(spec->name), control);
   }
 }
 
 FormLayout::~FormLayout() {
-  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
-    it->cell->unparent();
+  for (const auto& placed : placed_) {
+    placed.cell->unparent();
+  }
+  // Cells go before the controls they hold (each cell lets go of its control).
+  for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
+    it->reset();
   }
 }
 
-Gtk::Widget* FormLayout::make_control(const ControlSpec& spec, Gtk::Widget* page_view,
-                                      Gtk::CheckButton*& option_group) {
-  const Glib::ustring text(spec.text.data(), spec.text.size());
+std::unique_ptr<Gtk::Widget> FormLayout::make_control(const ControlSpec& spec,
+                                                      Gtk::CheckButton*& option_group) {
+  const Glib::ustring text = to_ustring(spec.text);
   switch (spec.kind) {
     case ControlKind::PictureButton: {
-      auto* button = Gtk::make_managed<Gtk::Button>();
+      auto button = std::make_unique<Gtk::Button>();
       button->set_child(*Gtk::make_managed<PictureFace>(spec.picture));
       describe_picture_button(*button, spec.picture);
       return button;
     }
     case ControlKind::TextBox: {
-      auto* entry = Gtk::make_managed<Gtk::Entry>();
+      auto entry = std::make_unique<Gtk::Entry>();
       entry->set_text(text);
       return entry;
     }
     case ControlKind::Label: {
-      auto* label = Gtk::make_managed<Gtk::Label>(text);
+      auto label = std::make_unique<Gtk::Label>(text);
       label->set_xalign(0);
       label->set_yalign(0);
       return label;
     }
     case ControlKind::OptionButton: {
-      auto* option = Gtk::make_managed<Gtk::CheckButton>(text);
+      auto option = std::make_unique<Gtk::CheckButton>(text);
       // All option buttons sit directly on the window, so they form one exclusive group.
       if (option_group) {
         option->set_group(*option_group);
       } else {
-        option_group = option;
+        option_group = option.get();
       }
       return option;
     }
-    case ControlKind::Browser:
-      if (!page_view) {
-        throw std::logic_error("a window with a page view needs one to show");
-      }
-      return page_view;
     case ControlKind::Image:
-      return Gtk::make_managed<PictureFace>(spec.picture);
+      return std::make_unique<PictureFace>(spec.picture);
+    case ControlKind::Browser:
+      break;
   }
   throw std::logic_error("unknown control kind");
 }

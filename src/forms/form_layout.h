@@ -7,6 +7,7 @@
 #include <gtkmm/widget.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,13 +51,15 @@ class FormLayout : public Gtk::Widget {
     Gtk::Widget* cell;
   };
 
-  Gtk::Widget* make_control(const ControlSpec& spec, Gtk::Widget* page_view,
-                            Gtk::CheckButton*& option_group);
+  std::unique_ptr<Gtk::Widget> make_control(const ControlSpec& spec,
+                                            Gtk::CheckButton*& option_group);
   template <typename T>
   T& typed(std::string_view name) const;
 
   const FormSpec& form_;
   std::vector<Placed> placed_;  // back to front
+  // The layout owns its controls and their cells; the page view belongs to its engine.
+  std::vector<std::unique_ptr<Gtk::Widget>> owned_;
   std::map<std::string, Gtk::Widget*, std::less<>> by_name_;
 };
 

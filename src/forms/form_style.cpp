@@ -2,9 +2,14 @@
 
 #include <gdkmm/display.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/icontheme.h>
 #include <gtkmm/stylecontext.h>
+#include <gtkmm/window.h>
 
 #include "forms/picture_face.h"
+
+// Registers the program's compiled-in pictures and icon.
+extern "C" void brivane_register_resource(void);
 
 namespace brivane::forms {
 namespace {
@@ -43,6 +48,11 @@ void install_form_style() {
   if (provider) {
     return;
   }
+  brivane_register_resource();
+  // Window icons are looked up by name in the icon theme.
+  Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+      ->add_resource_path("/org/brivane/Web/icons");
+  Gtk::Window::set_default_icon_name("brivane-web");
   provider = Gtk::CssProvider::create();
   provider->load_from_data(kStyleSheet);
   Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
@@ -66,8 +76,7 @@ void apply_font(Gtk::Widget& control, FontRole font) {
 }
 
 void describe_picture_button(Gtk::Button& button, Picture picture) {
-  const auto text = picture_text(picture);
-  const Glib::ustring name(text.data(), text.size());
+  const Glib::ustring name = to_ustring(picture_text(picture));
   button.set_tooltip_text(name);
   Glib::Value<Glib::ustring> label;
   label.init(Glib::Value<Glib::ustring>::value_type());

@@ -1,0 +1,466 @@
+#include "browser/webkit_engine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+#include <gtkmm/window.h>
+#include <libsoup/soup.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace brivane::browser {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::Field;
+
+// Runs the main loop until `done` holds or `limit` passes, so a broken load fails the test
+// instead of hanging it. Returns whether `done` held.
+bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  // Wakes the loop up regularly so the deadline is noticed even when nothing else happens.
+  const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
+                                   nullptr);
+  bool held = done();
+  while (!held && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    held = done();
+  }
+  g_source_remove(tick);
+  return held;
+}
+
+void spin_for(std::chrono::milliseconds time) {
+  spin_until([] { return false; }, time);
+}
+
+// Serves small pages on 127.0.0.1 from the test's own main loop:
+//   /<name>     a page titled <name>
+//   /redirect   302 to /final
+//   /slow       answered only by finish_slow_pages(), or never
+class PageServer {
+ public:
+  PageServer() : server_(soup_server_new(nullptr, nullptr)) {
+    soup_server_add_handler(server_, nullptr, &PageServer::on_request, this, nullptr);
+    GError* error = nullptr;
+    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+      ADD_FAILURE() << "cannot listen: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    GSList* uris = soup_server_get_uris(server_);
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+
+  ~PageServer() {
+    for (SoupServerMessage* message : slow_) {
+      g_object_unref(message);
+    }
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+  }
+
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int requests(const std::string& path) const {
+    const auto found = requests_.find(path);
+    return found == requests_.end() ? 0 : found->second;
+  }
+
+  void finish_slow_pages() {
+    for (SoupServerMessage* message : slow_) {
+      answer(message, "slow");
+      soup_server_message_unpause(message);
+      g_object_unref(message);
+    }
+    slow_.clear();
+  }
+
+ private:
+  static void answer(SoupServerMessage* message, const std::string& title) {
+    // The link fills the top 300 pixels of the page and nothing else, for the pointer tests.
+    const std::string body = "<!DOCTYPE html><html><head><title>" + title +
+                             "</title></head><body style=\"margin:0\"><a href=\"/other\" "
+                             "style=\"display:block;height:300px\">other</a></body></html>";
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
+                                     body.data(), body.size());
+  }
+
+  static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                         gpointer data) {
+    auto* self = static_cast<PageServer*>(data);
+    const std::string name = path;
+    ++self->requests_[name];
+    if (name == "/redirect") {
+      soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, "/final");
+    } else if (name == "/slow") {
+      self->slow_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+      soup_server_message_pause(message);
+    } else {
+      answer(message, name.substr(1));
+    }
+  }
+
+  SoupServer* server_;
+  int port_ = 0;
+  std::map<std::string, int> requests_;
+  std::vector<SoupServerMessage*> slow_;
+};
+
+// Moves the pointer of the test's own X display to (x, y) on the screen.
+bool move_pointer(int x, int y) {
+  const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
+  gint status = 0;
+  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
+         g_spawn_check_wait_status(status, nullptr);
+}
+
+// A port on 127.0.0.1 where nothing listens: taken from a server that is then closed.
+int closed_port() {
+  PageServer gone;
+  return gone.port();
+}
+
+// How many handlers on `object` listen to `signal` (with `detail`, when given). GLib offers no
+// count, so each handler found is blocked to find the next, then all are unblocked again.
+int handler_count(GObject* object, const char* signal, const char* detail = nullptr) {
+  const guint id = g_signal_lookup(signal, G_OBJECT_TYPE(object));
+  auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  GQuark quark = 0;
+  if (detail != nullptr) {
+    match = GSignalMatchType(match | G_SIGNAL_MATCH_DETAIL);
+    quark = g_quark_from_string(detail);
+  }
+  std::vector<gulong> found;
+  while (const gulong handler =
+             g_signal_handler_find(object, match, id, quark, nullptr, nullptr, nullptr)) {
+    g_signal_handler_block(object, handler);
+    found.push_back(handler);
+  }
+  for (const gulong handler : found) {
+    g_signal_handler_unblock(object, handler);
+  }
+  return static_cast<int>(found.size());
+}
+
+// The signals the engine listens to, as signal and detail.
+constexpr std::pair<const char*, const char*> kWatchedSignals[] = {
+    {"load-changed", nullptr},
+    {"load-failed", nullptr},
+    {"notify", "uri"},
+    {"mouse-target-changed", nullptr},
+};
+
+// Tells whether a GObject still exists, without keeping it alive.
+class Liveness {
+ public:
+  explicit Liveness(gpointer object) : object_(object) {
+    g_object_add_weak_pointer(G_OBJECT(object_), &object_);
+  }
+  ~Liveness() {
+    if (object_ != nullptr) {
+      g_object_remove_weak_pointer(G_OBJECT(object_), &object_);
+    }
+  }
+  Liveness(const Liveness&) = delete;
+  Liveness& operator=(const Liveness&) = delete;
+
+  bool alive() const { return object_ != nullptr; }
+
+ private:
+  gpointer object_;
+};
+
+// What the test sees at the moment a status notification arrives.
+struct Notice {
+  std::string text;
+  std::string location;
+  bool loading;
+  std::string title;
+};
+
+void PrintTo(const Notice& notice, std::ostream* out) {
+  *out << "{text \"" << notice.text << "\", location \"" << notice.location << "\", "
+       << (notice.loading ? "loading" : "idle") << ", title \"" << notice.title << "\"}";
+}
+
+// The page engine inside a real window, the way a browser window holds it.
+class WebKitEngineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine_ = make_webkit_engine();
+    engine_->signal_status_text_change().connect([this](const std::string& text) {
+      notices_.push_back({text, engine_->location_url(), loading(), title()});
+    });
+    window_.set_default_size(800, 600);
+    window_.set_child(engine_->widget());
+    window_.present();
+  }
+
+  void TearDown() override {
+    window_.unset_child();
+    engine_.reset();
+  }
+
+  // The view's own state, read through GObject so the test needs no WebKit headers.
+  bool loading() const {
+    gboolean value = FALSE;
+    g_object_get(engine_->widget().gobj(), "is-loading", &value, nullptr);
+    return value;
+  }
+  std::string title() const { return string_property("title"); }
+  std::string view_uri() const { return string_property("uri"); }
+
+  std::string string_property(const char* name) const {
+    gchar* value = nullptr;
+    g_object_get(engine_->widget().gobj(), name, &value, nullptr);
+    std::string text = value != nullptr ? value : "";
+    g_free(value);
+    return text;
+  }
+
+  // Waits until the page titled `page_title` has finished loading.
+  bool shows(const std::string& page_title) {
+    return spin_until([&] { return !loading() && title() == page_title; });
+  }
+
+  PageServer server_;
+  Gtk::Window window_;
+  std::unique_ptr<Engine> engine_;
+  std::vector<Notice> notices_;
+};
+
+TEST_F(WebKitEngineTest, ANewViewIsBlank) {
+  EXPECT_EQ(engine_->location_url(), "");
+}
+
+TEST_F(WebKitEngineTest, LoadsAServedPageAndReportsAsItLoads) {
+  const std::string url = server_.url("/page");
+  engine_->navigate(url);
+  ASSERT_TRUE(shows("page"));
+
+  EXPECT_EQ(engine_->location_url(), url);
+  EXPECT_EQ(server_.requests("/page"), 1);
+  // Started, committed and finished at least, each carrying the page's address.
+  EXPECT_GE(notices_.size(), 3u);
+  EXPECT_THAT(notices_, Contains(Field(&Notice::loading, true)));
+  // The last one comes once the load has finished.
+  ASSERT_FALSE(notices_.empty());
+  EXPECT_FALSE(notices_.back().loading);
+  EXPECT_EQ(notices_.back().text, url);
+  EXPECT_EQ(notices_.back().location, url);
+}
+
+// A jump within the page loads nothing, yet the address changes and must be reported.
+TEST_F(WebKitEngineTest, AJumpWithinThePageReportsTheNewAddress) {
+  const std::string url = server_.url("/page");
+  engine_->navigate(url);
+  ASSERT_TRUE(shows("page"));
+  notices_.clear();
+
+  engine_->navigate(url + "#part");
+  ASSERT_TRUE(spin_until([&] { return engine_->location_url() == url + "#part"; }));
+  EXPECT_THAT(notices_, Contains(Field(&Notice::text, url + "#part")));
+  EXPECT_EQ(server_.requests("/page"), 1);
+}
+
+// The window sits at the top left of the screen, so (200, 150) is on the link whatever the
+// height of a title bar, and (200, 500) is on the page below it.
+TEST_F(WebKitEngineTest, PointerOverALinkReportsTheLinkAndOffItReportsNothing) {
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  notices_.clear();
+
+  ASSERT_TRUE(move_pointer(200, 150));
+  ASSERT_TRUE(spin_until(
+      [&] { return !notices_.empty() && notices_.back().text == server_.url("/other"); }));
+  ASSERT_TRUE(move_pointer(200, 500));
+  EXPECT_TRUE(spin_until([&] { return notices_.back().text.empty(); }));
+  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+}
+
+TEST_F(WebKitEngineTest, AnAddressWithoutSchemeLoadsAsHttp) {
+  engine_->navigate("127.0.0.1:" + std::to_string(server_.port()) + "/page");
+  ASSERT_TRUE(shows("page"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+  EXPECT_EQ(server_.requests("/page"), 1);
+}
+
+TEST_F(WebKitEngineTest, EmptyAddressShowsTheBlankPageWithAnEmptyLocation) {
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  notices_.clear();
+
+  engine_->navigate("  ");
+  ASSERT_TRUE(spin_until([&] { return !loading() && view_uri() == "about:blank"; }));
+  EXPECT_EQ(engine_->location_url(), "");
+  EXPECT_EQ(title(), "");
+  EXPECT_THAT(notices_, Contains(Field(&Notice::text, "")));
+}
+
+TEST_F(WebKitEngineTest, GoesBackAndForwardAcrossTwoPages) {
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  engine_->navigate(server_.url("/other"));
+  ASSERT_TRUE(shows("other"));
+
+  engine_->go_back();
+  ASSERT_TRUE(shows("page"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+
+  engine_->go_forward();
+  ASSERT_TRUE(shows("other"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/other"));
+
+  // Nothing lies ahead any more: going forward again leaves the page alone.
+  notices_.clear();
+  engine_->go_forward();
+  spin_for(500ms);
+  EXPECT_EQ(engine_->location_url(), server_.url("/other"));
+  EXPECT_EQ(title(), "other");
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(WebKitEngineTest, BackAndForwardWithoutHistoryDoNothing) {
+  engine_->go_back();
+  engine_->go_forward();
+  spin_for(300ms);
+  EXPECT_EQ(engine_->location_url(), "");
+  EXPECT_FALSE(loading());
+
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  notices_.clear();
+  engine_->go_back();
+  spin_for(500ms);
+  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+  EXPECT_EQ(title(), "page");
+  EXPECT_EQ(server_.requests("/page"), 1);
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(WebKitEngineTest, StopEndsASlowLoadAndThePageNeverArrives) {
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+
+  engine_->navigate(server_.url("/slow"));
+  ASSERT_TRUE(spin_until([&] { return server_.requests("/slow") == 1 && loading(); }));
+  notices_.clear();
+
+  engine_->stop();
+  ASSERT_TRUE(spin_until([&] { return !loading(); }));
+  EXPECT_FALSE(notices_.empty());
+  spin_for(500ms);
+  EXPECT_FALSE(loading());
+  EXPECT_EQ(title(), "page");
+  EXPECT_EQ(server_.requests("/slow"), 1);
+}
+
+TEST_F(WebKitEngineTest, RefreshLoadsThePageAgain) {
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  ASSERT_EQ(server_.requests("/page"), 1);
+
+  engine_->refresh();
+  ASSERT_TRUE(spin_until(
+      [&] { return server_.requests("/page") == 2 && !loading() && title() == "page"; }));
+  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+}
+
+TEST_F(WebKitEngineTest, RedirectEndsAtTheFinalAddress) {
+  engine_->navigate(server_.url("/redirect"));
+  ASSERT_TRUE(shows("final"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/final"));
+  EXPECT_EQ(server_.requests("/redirect"), 1);
+  EXPECT_EQ(server_.requests("/final"), 1);
+  EXPECT_THAT(notices_, Contains(Field(&Notice::location, server_.url("/final"))));
+}
+
+TEST_F(WebKitEngineTest, AnUnreachableHostFailsQuietlyAndTheEngineCarriesOn) {
+  const std::string unreachable = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+  engine_->navigate(unreachable);
+  ASSERT_TRUE(spin_until([&] { return !loading() && !notices_.empty(); }));
+  spin_for(300ms);
+  EXPECT_EQ(engine_->location_url(), unreachable);
+
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+}
+
+TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView) {
+  // A view nobody listens to shows which handlers WebKit keeps for itself.
+  GObject* bare_view = G_OBJECT(g_object_ref_sink(g_object_new(
+      G_OBJECT_TYPE(engine_->widget().gobj()), nullptr)));
+  std::map<std::string, int> own_handlers;
+  for (const auto& [signal, detail] : kWatchedSignals) {
+    own_handlers[signal] = handler_count(bare_view, signal, detail);
+  }
+  g_object_unref(bare_view);
+
+  engine_->navigate(server_.url("/slow"));
+  ASSERT_TRUE(spin_until([&] { return server_.requests("/slow") == 1 && loading(); }));
+
+  // The window still holds the view, as when a window is closed part way through a load.
+  GObject* view = G_OBJECT(engine_->widget().gobj());
+  const Liveness view_alive(view);
+  for (const auto& [signal, detail] : kWatchedSignals) {
+    ASSERT_GT(handler_count(view, signal, detail), own_handlers[signal]) << signal;
+  }
+  engine_.reset();
+
+  ASSERT_TRUE(view_alive.alive());
+  for (const auto& [signal, detail] : kWatchedSignals) {
+    EXPECT_EQ(handler_count(view, signal, detail), own_handlers[signal]) << signal;
+  }
+  EXPECT_TRUE(spin_until([&] {
+    gboolean still_loading = TRUE;
+    g_object_get(view, "is-loading", &still_loading, nullptr);
+    return !still_loading;
+  })) << "the load went on in a view nobody uses";
+  // The server answering late must reach nothing of the engine's.
+  server_.finish_slow_pages();
+  spin_for(500ms);
+
+  window_.unset_child();
+  EXPECT_TRUE(spin_until([&] { return !view_alive.alive(); }));
+}
+
+TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  const Liveness view_alive(engine_->widget().gobj());
+
+  window_.unset_child();
+  spin_for(100ms);
+  ASSERT_TRUE(view_alive.alive()) << "the engine keeps its view alive";
+
+  engine_.reset();
+  EXPECT_TRUE(spin_until([&] { return !view_alive.alive(); }));
+}
+
+}  // namespace
+}  // namespace brivane::browser
+
+int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  gtk_init();
+  Gtk::init_gtkmm_internals();
+  return RUN_ALL_TESTS();
+}

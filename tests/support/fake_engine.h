@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/drawingarea.h>
+#include <gtkmm/window.h>
 
 #include <string>
 #include <vector>
@@ -12,7 +13,11 @@ namespace brivane::testing {
 // A page engine that only records what the window asked of it, for window-logic tests.
 class FakeEngine : public browser::Engine {
  public:
-  void navigate(const std::string& address) override { calls.push_back("navigate " + address); }
+  void navigate(const std::string& address) override {
+    calls.push_back("navigate " + address);
+    const auto* window = dynamic_cast<const Gtk::Window*>(view_.get_root());
+    shown_at_navigate.push_back(window && window->get_visible());
+  }
   void go_back() override { calls.push_back("back"); }
   void go_forward() override { calls.push_back("forward"); }
   void stop() override { calls.push_back("stop"); }
@@ -27,6 +32,7 @@ class FakeEngine : public browser::Engine {
   }
 
   std::vector<std::string> calls;
+  std::vector<bool> shown_at_navigate;  // whether the window was on screen at each navigate
   std::string location;
 
  private:

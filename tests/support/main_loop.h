@@ -1,6 +1,8 @@
 #pragma once
 
 #include <glib.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
 
 #include <chrono>
 #include <functional>
@@ -27,5 +29,12 @@ inline bool run_until(const std::function<bool()>& done,
   }
   return true;
 }
+
+// Clicks a button the way the toolkit does when the user releases the mouse on it. (Activating
+// a button with the keyboard also clicks it, but only after a short press animation.)
+inline void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+
+// What a text box does when the user presses Enter in it.
+inline void press_enter(Gtk::Entry& box) { g_signal_emit_by_name(box.gobj(), "activate"); }
 
 }  // namespace brivane::testing

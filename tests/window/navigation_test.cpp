@@ -33,9 +33,9 @@ class NavigationTest : public ::testing::Test {
     return window(kind).controls().entry(name);
   }
   void click(WindowKind kind, const char* button) {
-    window(kind).controls().button(button).activate();
+    testing::click(window(kind).controls().button(button));
   }
-  void press_enter(WindowKind kind, const char* box) { entry(kind, box).activate(); }
+  void press_enter(WindowKind kind, const char* box) { testing::press_enter(entry(kind, box)); }
   // Everything each window's engine was asked, with the load steps' navigations forgotten.
   void forget_calls() {
     for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <gtkmm/gestureclick.h>
+
+#include <string>
+#include <vector>
+
+#include "app/windows.h"
+#include "browser/browser_window.h"
+#include "home/home_page_file.h"
+#include "search/request_address.h"
+#include "support/fake_engine.h"
+#include "support/main_loop.h"
+
+namespace brivane {
+namespace {
+
+using app::WindowKind;
+using search::Service;
+using testing::FakeEngine;
+using Calls = std::vector<std::string>;
+
+constexpr WindowKind kBrowserKinds[] = {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4};
+
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(home::SaveHomePage("home.example.test"), home::SaveOutcome::Saved); }
+  void TearDown() override {
+    windows.reset();
+    testing::drain_main_loop();
+  }
+
+  browser::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
+  FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
+  forms::FormLayout& controls(WindowKind kind) { return window(kind).controls(); }
+  std::string label(WindowKind kind, const char* name) {
+    return controls(kind).label(name).get_text();
+  }
+  void close(WindowKind kind) {
+    window(kind).close();
+    testing::drain_main_loop();
+  }
+  void forget_calls() {
+    for (WindowKind kind : kBrowserKinds) {
+      if (windows->find(kind)) {
+        engine(kind).calls.clear();
+      }
+    }
+  }
+  bool shown(WindowKind kind) { return windows->find(kind) && window(kind).get_visible(); }
+
+  std::unique_ptr<app::Windows> windows =
+      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
+};
+
+struct StripCase {
+  const char* button;
+  const char* box;
+  std::string (*expected)(const std::string& words);
+};
+
+const StripCase kStrip[] = {
+    {"Command9", "Text2", [](const std::string& w) { return search::search_request(Service::YahooJapan, w); }},
+    {"Command10", "Text3", [](const std::string& w) { return search::search_request(Service::Infoseek, w); }},
+    {"Command11", "Text4", [](const std::string& w) { return search::search_request(Service::MsnJapan, w); }},
+    {"Command12", "Text5", [](const std::string& w) { return search::google_request("", w, ""); }},
+    {"Command13", "Text7", [](const std::string& w) { return search::search_request(Service::Dictionary, w, "KO"); }},
+};
+
+TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResultsWindow) {
+  for (WindowKind from : kBrowserKinds) {
+    windows->show(WindowKind::Form1);
+    windows->show(WindowKind::Form4);
+    for (const auto& [button, box, expected] : kStrip) {
+      const std::string words = std::string("東京 & ") + button + " from " +
+                                std::string(app::window_kind_name(from));
+      controls(from).entry(box).set_text(words);
+      for (const bool by_enter : {false, true}) {
+        forget_calls();
+        if (by_enter) {
+          testing::press_enter(controls(from).entry(box));
+        } else {
+          testing::click(controls(from).button(button));
+        }
+        const auto how = std::string(by_enter ? "Enter in " : "click on ") +
+                         (by_enter ? box : button) + " of " +
+                         std::string(app::window_kind_name(from));
+        EXPECT_EQ(engine(WindowKind::Form2).calls, Calls{"navigate " + expected(words)}) << how;
+        EXPECT_TRUE(shown(WindowKind::Form2)) << how;
+        EXPECT_EQ(controls(from).entry(box).get_text().raw(), words) << "the box keeps its words";
+        for (WindowKind other : {WindowKind::Form1, WindowKind::Form4}) {
+          EXPECT_TRUE(engine(other).calls.empty()) << how << " touched another window's page";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SearchTest, ASearchBeforeTypingSendsTheBoxesInitialText) {
+  windows->show(WindowKind::Form1);
+  testing::click(controls(WindowKind::Form1).button("Command9"));
+  EXPECT_EQ(engine(WindowKind::Form2).calls,
+            Calls{"navigate http://search.yahoo.co.jp/bin/search?p=Yahoo%21Japan"});
+}
+
+TEST_F(SearchTest, AResultsWindowCreatedByASearchStartsLoadingWhileHidden) {
+  windows->show(WindowKind::Form1);
+  ASSERT_EQ(windows->find(WindowKind::Form2), nullptr);
+  testing::click(controls(WindowKind::Form1).button("Command10"));
+  EXPECT_EQ(engine(WindowKind::Form2).shown_at_navigate, std::vector<bool>{false});
+  EXPECT_TRUE(shown(WindowKind::Form2));
+
+  testing::click(controls(WindowKind::Form1).button("Command10"));
+  EXPECT_EQ(engine(WindowKind::Form2).shown_at_navigate, (std::vector<bool>{false, true}))
+      << "the second search reuses the one results window";
+}
+
+TEST_F(SearchTest, ModeOptionsStoreTheirModesInTheirOwnWindowsLabels) {
+  struct Step {
+    const char* option;
+    const char* label2;
+    const char* label3;
+    const char* label5;
+  };
+  const Step steps[] = {
+      {"Option1", "&lr=lang_ja", "http://www.google.co.jp/search?q=", "KO"},
+      {"Option4", "&lr=lang_ja", "http://www.google.co.jp/search?q=", "WE"},
+      {"Option6", "&hl=ja", "http://images.google.co.jp/images?q=", "WE"},
+      {"Option3", "&hl=ja", "http://images.google.co.jp/images?q=", "EW"},
+      {"Option2", "&lr=", "http://www.google.co.jp/search?q=", "EW"},
+      {"Option5", "&lr=", "http://www.google.co.jp/search?q=", "KO"},
+  };
+  for (WindowKind kind : kBrowserKinds) {
+    EXPECT_EQ(label(kind, "Label2"), "");
+    EXPECT_EQ(label(kind, "Label3"), "");
+    EXPECT_EQ(label(kind, "Label5"), "KO");
+    for (const auto& [option, label2, label3, label5] : steps) {
+      controls(kind).option(option).activate();
+      const auto where = std::string(option) + " on " + std::string(app::window_kind_name(kind));
+      EXPECT_EQ(label(kind, "Label2"), label2) << where;
+      EXPECT_EQ(label(kind, "Label3"), label3) << where;
+      EXPECT_EQ(label(kind, "Label5"), label5) << where;
+      for (const char* other : {"Option1", "Option2", "Option3", "Option4", "Option5", "Option6"}) {
+        EXPECT_EQ(controls(kind).option(other).get_active(), std::string(other) == option)
+            << "one exclusive group: " << where;
+      }
+    }
+    for (WindowKind other : kBrowserKinds) {
+      if (other != kind) {
+        EXPECT_EQ(label(other, "Label2"), "") << "modes belong to one window";
+        EXPECT_EQ(label(other, "Label5"), "KO");
+      }
+    }
+    controls(kind).option("Option5").set_active(false);
+    controls(kind).label("Label2").set_text("");
+    controls(kind).label("Label3").set_text("");
+  }
+}
+
+TEST_F(SearchTest, GoogleAndDictionaryRequestsFollowTheStoredModes) {
+  windows->show(WindowKind::Form1);
+  auto& main_controls = controls(WindowKind::Form1);
+  main_controls.entry("Text5").set_text("猫");
+  main_controls.entry("Text7").set_text("cat");
+
+  main_controls.option("Option1").activate();
+  main_controls.option("Option4").activate();
+  forget_calls();
+  testing::click(main_controls.button("Command12"));
+  testing::click(main_controls.button("Command13"));
+  EXPECT_EQ(engine(WindowKind::Form2).calls,
+            (Calls{"navigate http://www.google.co.jp/search?q=%E7%8C%AB&lr=lang_ja",
+                   "navigate http://dictionary.www.infoseek.co.jp/Kokugo?pg=result_k.html&qt=cat"
+                   "&sm=1&col=WE"}))
+      << "a dictionary option clears the Google mark but keeps the Google mode";
+
+  main_controls.option("Option6").activate();
+  main_controls.entry("Text5").set_text("");
+  forget_calls();
+  testing::click(main_controls.button("Command12"));
+  EXPECT_EQ(engine(WindowKind::Form2).calls,
+            Calls{"navigate http://images.google.co.jp/images?q=&hl=ja"});
+}
+
+void press_blank_label(Gtk::Label& label) {
+  auto controllers = label.observe_controllers();
+  for (guint i = 0; i < controllers->get_n_items(); ++i) {
+    if (auto click = std::dynamic_pointer_cast<Gtk::GestureClick>(controllers->get_object(i))) {
+      g_signal_emit_by_name(click->gobj(), "pressed", 1, 5.0, 5.0);
+      return;
+    }
+  }
+  ADD_FAILURE() << "the label takes no clicks";
+}
+
+TEST_F(SearchTest, TheTranslationWindowsBlankLabelGivesTheMainWindowTheJapanesePagesSuffix) {
+  windows->show(WindowKind::Form1);
+  windows->show(WindowKind::Form4);
+  controls(WindowKind::Form1).option("Option6").activate();
+  press_blank_label(controls(WindowKind::Form4).label("Label1"));
+  EXPECT_EQ(label(WindowKind::Form1, "Label2"), "&lr=lang_ja");
+  EXPECT_EQ(label(WindowKind::Form1, "Label3"), "http://images.google.co.jp/images?q=");
+  EXPECT_TRUE(controls(WindowKind::Form1).option("Option6").get_active());
+  EXPECT_EQ(label(WindowKind::Form4, "Label2"), "");
+
+  controls(WindowKind::Form1).entry("Text5").set_text("dog");
+  forget_calls();
+  testing::click(controls(WindowKind::Form1).button("Command12"));
+  EXPECT_EQ(engine(WindowKind::Form2).calls,
+            Calls{"navigate http://images.google.co.jp/images?q=dog&lr=lang_ja"});
+
+  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2}) {
+    auto* other_label = &controls(kind).label("Label1");
+    EXPECT_EQ(other_label->get_text(), "http://");
+  }
+}
+
+TEST_F(SearchTest, TheBlankLabelRecreatesAClosedMainWindowHidden) {
+  windows->show(WindowKind::Form1);
+  windows->show(WindowKind::Form4);
+  close(WindowKind::Form1);
+  press_blank_label(controls(WindowKind::Form4).label("Label1"));
+  ASSERT_NE(windows->find(WindowKind::Form1), nullptr);
+  EXPECT_FALSE(shown(WindowKind::Form1));
+  EXPECT_EQ(label(WindowKind::Form1, "Label2"), "&lr=lang_ja");
+}
+
+TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTranslationWindow) {
+  for (WindowKind from : {WindowKind::Form1, WindowKind::Form2}) {
+    windows->show(WindowKind::Form1);
+    windows->show(from);
+    if (windows->find(WindowKind::Form4)) {
+      close(WindowKind::Form4);
+    }
+    const std::string page = "http://example.com/a?b=1&c=2#top";
+    controls(from).entry("Text1").set_text(page);
+    forget_calls();
+    testing::click(controls(from).button("Command7"));
+    EXPECT_EQ(engine(WindowKind::Form4).calls,
+              (Calls{"navigate home.example.test", "navigate " + search::translation_request(page)}))
+        << "the new window's load step runs first; the translation replaces it";
+    EXPECT_TRUE(shown(WindowKind::Form4));
+    EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
+
+    forget_calls();
+    controls(from).entry("Text1").set_text("typed.example.test");
+    testing::click(controls(from).button("Command7"));
+    EXPECT_EQ(engine(WindowKind::Form4).calls,
+              Calls{"navigate " + search::translation_request("typed.example.test")})
+        << "an open translation window is reused without a load step";
+  }
+}
+
+TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowing) {
+  auto& translation = window(WindowKind::Form4);  // obtained, still hidden
+  engine(WindowKind::Form4).report("http://shown.example.test/page");
+  forget_calls();
+  testing::click(controls(WindowKind::Form4).button("Command7"));
+  EXPECT_EQ(engine(WindowKind::Form4).calls,
+            Calls{"navigate " + search::translation_request("http://shown.example.test/page")});
+  EXPECT_FALSE(translation.get_visible());
+  EXPECT_EQ(windows->find(WindowKind::Form2), nullptr);
+}
+
+TEST_F(SearchTest, AClosedResultsWindowComesBackAtItsInitialState) {
+  windows->show(WindowKind::Form1);
+  testing::click(controls(WindowKind::Form1).button("Command9"));
+  controls(WindowKind::Form2).option("Option3").activate();
+  controls(WindowKind::Form2).entry("Text3").set_text("changed");
+  close(WindowKind::Form2);
+
+  testing::click(controls(WindowKind::Form1).button("Command9"));
+  EXPECT_EQ(label(WindowKind::Form2, "Label5"), "KO");
+  EXPECT_FALSE(controls(WindowKind::Form2).option("Option3").get_active());
+  EXPECT_EQ(controls(WindowKind::Form2).entry("Text3").get_text(), "infoseek");
+  EXPECT_EQ(engine(WindowKind::Form2).calls.size(), 1u) << "a new, empty history";
+}
+
+}  // namespace
+}  // namespace brivane
