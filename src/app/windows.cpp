@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "browser/browser_window.h"
+#include "home/settings_dialog.h"
 
 namespace brivane::app {
 
@@ -24,9 +25,9 @@ std::unique_ptr<RegisteredWindow> Windows::create(WindowKind kind) {
     case WindowKind::Form4:
       return std::make_unique<browser::BrowserWindow>(kind, engines_(), *this);
     case WindowKind::Form3:
-      break;
+      return std::make_unique<home::SettingsDialog>(*this);
   }
-  throw std::logic_error("no window of this kind can be created yet");
+  throw std::invalid_argument("unknown window kind");
 }
 
 browser::BrowserWindow& Windows::browser(WindowKind kind) {

@@ -8,14 +8,10 @@ namespace brivane::browser {
 
 BrowserWindow::BrowserWindow(app::WindowKind kind, std::unique_ptr<Engine> engine,
                              app::Shell& shell)
-    : traits_(browser_traits(kind)), shell_(shell), engine_(std::move(engine)) {
-  const auto& form = traits_.form();
-  set_title(forms::to_ustring(form.caption));
-  set_default_size(forms::to_pixels(form.client_width), forms::to_pixels(form.client_height));
-  layout_ = std::make_unique<forms::FormLayout>(form, &engine_->widget());
-  set_child(*layout_);
-
-  auto& controls = *layout_;
+    : FormWindow(kind, browser_traits(kind).form(), &engine->widget(), shell),
+      traits_(browser_traits(kind)),
+      engine_(std::move(engine)) {
+  auto& controls = this->controls();
   controls.button("Command1").signal_clicked().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_Command1_clicked));
   controls.button("Command2").signal_clicked().connect(
@@ -32,19 +28,18 @@ BrowserWindow::BrowserWindow(app::WindowKind kind, std::unique_ptr<Engine> engin
       sigc::mem_fun(*this, &BrowserWindow::on_Command5_clicked));
   controls.button("Command6").signal_clicked().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_Command6_clicked));
+  controls.button("Command8").signal_clicked().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_Command8_clicked));
   engine_->signal_status_text_change().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_WebBrowser1_status_text_change));
-  search_strip_ = std::make_unique<search::SearchStrip>(controls, traits_, shell_);
-  signal_close_request().connect(sigc::mem_fun(*this, &BrowserWindow::on_window_close_request),
-                                 false);
+  search_strip_ = std::make_unique<search::SearchStrip>(controls, traits_, shell);
 }
 
 BrowserWindow::~BrowserWindow() {
-  // The search strip and the layout go before the engine that draws into the layout, and the
+  // The search strip and the controls go before the engine whose view sits among them, and the
   // engine before the rest of the window, so no notification reaches a half-destroyed window.
   search_strip_.reset();
-  unset_child();
-  layout_.reset();
+  release_controls();
   engine_.reset();
 }
 
@@ -52,14 +47,9 @@ void BrowserWindow::run_load_step() {
   if (!traits_.has_load_step) {
     return;
   }
-  auto& address_box = layout_->entry("Text1");
+  auto& address_box = controls().entry("Text1");
   address_box.set_text(home::ReadHomePage());
   engine_->navigate(address_box.get_text());
-}
-
-void BrowserWindow::bring_to_front() {
-  on_screen_ = true;
-  present();
 }
 
 void BrowserWindow::on_Command1_clicked() { engine_->go_back(); }
@@ -67,7 +57,7 @@ void BrowserWindow::on_Command1_clicked() { engine_->go_back(); }
 void BrowserWindow::on_Command2_clicked() { engine_->go_forward(); }
 
 void BrowserWindow::on_Command3_clicked() {
-  const std::string typed = layout_->entry("Text1").get_text();
+  const std::string typed = controls().entry("Text1").get_text();
   switch (traits_.go) {
     case GoRule::None:
       return;
@@ -92,19 +82,16 @@ void BrowserWindow::on_Command6_clicked() {
   // Home always sends the main window's browser home, whichever window was clicked; the main
   // window is obtained (created hidden if the user closed it) but not shown.
   const std::string address = home::ReadHomePage();
-  auto& main_window = shell_.browser(app::WindowKind::Form1);
+  auto& main_window = shell().browser(app::WindowKind::Form1);
   auto& home_holder = main_window.controls().entry("Text6");
   home_holder.set_text(address);
   main_window.engine().navigate(home_holder.get_text());
 }
 
 void BrowserWindow::on_WebBrowser1_status_text_change(const std::string&) {
-  layout_->entry("Text1").set_text(engine_->location_url());
+  controls().entry("Text1").set_text(engine_->location_url());
 }
 
-bool BrowserWindow::on_window_close_request() {
-  shell_.close(traits_.kind);
-  return true;
-}
+void BrowserWindow::on_Command8_clicked() { shell().show(app::WindowKind::Form3); }
 
 }  // namespace brivane::browser
