@@ -31,6 +31,8 @@ class FakeEngine : public browser::Engine {
     status_text_change_.emit(address);
   }
 
+  FakeEngine() { view_.set_focusable(true); }
+
   std::vector<std::string> calls;
   std::vector<bool> shown_at_navigate;  // whether the window was on screen at each navigate
   std::string location;

@@ -1,0 +1,292 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/eventcontrollerkey.h>
+
+#include <string>
+#include <vector>
+
+#include "app/windows.h"
+#include "browser/browser_window.h"
+#include "forms/form_spec.h"
+#include "support/fake_engine.h"
+#include "support/main_loop.h"
+
+namespace brivane {
+namespace {
+
+using app::WindowKind;
+using forms::ControlKind;
+using forms::ControlSpec;
+using forms::to_pixels;
+
+constexpr WindowKind kAllKinds[] = {WindowKind::Form1, WindowKind::Form2, WindowKind::Form3,
+                                    WindowKind::Form4};
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    windows.reset();
+    testing::drain_main_loop();
+  }
+
+  app::FormWindow& shown(WindowKind kind) {
+    windows->show(kind);
+    auto& window = dynamic_cast<app::FormWindow&>(*windows->find(kind));
+    EXPECT_TRUE(testing::run_until([&] { return window.controls().get_width() > 0; }));
+    testing::drain_main_loop();
+    return window;
+  }
+
+  std::unique_ptr<app::Windows> windows =
+      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
+};
+
+Gdk::Rectangle table_box(const ControlSpec& spec) {
+  return {to_pixels(spec.left), to_pixels(spec.top), to_pixels(spec.width), to_pixels(spec.height)};
+}
+
+Gdk::Rectangle bounds_in(Gtk::Widget& widget, Gtk::Widget& layout) {
+  graphene_rect_t rect;
+  EXPECT_TRUE(gtk_widget_compute_bounds(widget.gobj(), layout.gobj(), &rect));
+  return {static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+          static_cast<int>(rect.size.width), static_cast<int>(rect.size.height)};
+}
+
+std::string describe(const Gdk::Rectangle& r) {
+  return std::to_string(r.get_x()) + "," + std::to_string(r.get_y()) + " " +
+         std::to_string(r.get_width()) + "x" + std::to_string(r.get_height());
+}
+
+TEST_F(LayoutTest, ClientAreasHaveTheirDefinedSizes) {
+  const struct {
+    WindowKind kind;
+    int width, height;
+  } sizes[] = {{WindowKind::Form1, 1016, 713},
+               {WindowKind::Form2, 1016, 724},
+               {WindowKind::Form3, 450, 327},
+               {WindowKind::Form4, 1016, 720}};
+  for (const auto& [kind, width, height] : sizes) {
+    auto& window = shown(kind);
+    EXPECT_EQ(window.get_width(), width) << app::window_kind_name(kind);
+    EXPECT_EQ(window.get_height(), height) << app::window_kind_name(kind);
+    EXPECT_EQ(window.get_title(), "Brivane-Web");
+  }
+}
+
+TEST_F(LayoutTest, EveryControlOccupiesExactlyItsTableBox) {
+  for (WindowKind kind : kAllKinds) {
+    auto& window = shown(kind);
+    auto& layout = window.controls();
+    for (const auto& spec : layout.form().controls) {
+      auto& control = layout.widget(spec.name);
+      auto* cell = control.get_parent();
+      ASSERT_NE(cell, nullptr);
+      // What can be seen of a control is its box, also where the theme would draw it larger.
+      Gdk::Rectangle visible = bounds_in(control, layout);
+      visible.intersect(bounds_in(*cell, layout));
+      EXPECT_EQ(describe(visible), describe(table_box(spec)))
+          << app::window_kind_name(kind) << " " << spec.name;
+      // Buttons, boxes and the page view fill their box exactly; only an option button or a
+      // label whose text is taller than its box may be cut off at its edges.
+      if (spec.kind != ControlKind::OptionButton && spec.kind != ControlKind::Label) {
+        EXPECT_EQ(describe(bounds_in(control, layout)), describe(table_box(spec)))
+            << app::window_kind_name(kind) << " " << spec.name << " is drawn beyond its box";
+      }
+    }
+  }
+}
+
+TEST_F(LayoutTest, WhereControlsOverlapTheFrontOneTakesTheClick) {
+  for (WindowKind kind : kAllKinds) {
+    auto& window = shown(kind);
+    auto& layout = window.controls();
+    const auto& controls = layout.form().controls;
+    int overlaps = 0;
+    for (const auto& a : controls) {
+      for (const auto& b : controls) {
+        if (&a >= &b) {
+          continue;
+        }
+        Gdk::Rectangle shared = table_box(a);
+        bool overlapping = false;
+        shared.intersect(table_box(b), overlapping);
+        if (!overlapping || shared.get_width() <= 0 || shared.get_height() <= 0 ||
+            a.stack == b.stack) {
+          continue;
+        }
+        const ControlSpec& front = a.stack < b.stack ? a : b;
+        const int x = shared.get_x() + shared.get_width() / 2;
+        const int y = shared.get_y() + shared.get_height() / 2;
+        auto* picked = layout.pick(x, y);
+        auto& expected = layout.widget(front.name);
+        EXPECT_TRUE(picked && (picked == &expected || picked->is_ancestor(expected)))
+            << app::window_kind_name(kind) << ": " << a.name << " and " << b.name << " at " << x
+            << "," << y << " should go to " << front.name << ", went to "
+            << (picked ? picked->get_name() : "nothing");
+        ++overlaps;
+      }
+    }
+    if (kind != WindowKind::Form3) {
+      EXPECT_GT(overlaps, 10) << "the browser windows' controls overlap in many places";
+    }
+  }
+}
+
+TEST_F(LayoutTest, TheOverlapsOfEachWindowPutTheRightControlInFront) {
+  struct Overlap {
+    WindowKind kind;
+    const char* a;
+    const char* b;
+    const char* front;
+  };
+  const Overlap overlaps[] = {
+      {WindowKind::Form1, "Command1", "Command4", "Command4"},
+      {WindowKind::Form1, "Command4", "Command6", "Command6"},
+      {WindowKind::Form1, "Command6", "Command5", "Command6"},
+      {WindowKind::Form1, "Command5", "Command2", "Command5"},
+      {WindowKind::Form1, "Label1", "Text1", "Text1"},
+      {WindowKind::Form1, "Text1", "Command3", "Command3"},
+      {WindowKind::Form1, "Command7", "Text2", "Text2"},
+      {WindowKind::Form1, "Option1", "Option2", "Option2"},
+      {WindowKind::Form1, "Option2", "Option6", "Option6"},
+      {WindowKind::Form1, "Option6", "Command12", "Option6"},
+      {WindowKind::Form1, "Option3", "Option4", "Option4"},
+      {WindowKind::Form1, "Option4", "Option5", "Option5"},
+      {WindowKind::Form2, "Command1", "Command4", "Command1"},
+      {WindowKind::Form2, "Command4", "Command6", "Command4"},
+      {WindowKind::Form2, "Command6", "Command5", "Command5"},
+      {WindowKind::Form2, "Command5", "Command2", "Command2"},
+      {WindowKind::Form2, "Command1", "Command8", "Command1"},
+      {WindowKind::Form2, "Label1", "Text1", "Text1"},
+      {WindowKind::Form2, "Text1", "Command3", "Text1"},
+      {WindowKind::Form2, "Text5", "Option1", "Text5"},
+      {WindowKind::Form2, "Option1", "Option2", "Option1"},
+      {WindowKind::Form2, "Option2", "Option6", "Option6"},
+      {WindowKind::Form2, "Option6", "Command12", "Option6"},
+      {WindowKind::Form2, "Option3", "Option4", "Option3"},
+      {WindowKind::Form2, "Option4", "Option5", "Option4"},
+      {WindowKind::Form4, "Command1", "Command4", "Command1"},
+      {WindowKind::Form4, "Command4", "Command6", "Command4"},
+      {WindowKind::Form4, "Command6", "Command5", "Command5"},
+      {WindowKind::Form4, "Command5", "Command2", "Command2"},
+      {WindowKind::Form4, "Option1", "Option2", "Option1"},
+      {WindowKind::Form4, "Option2", "Option6", "Option6"},
+      {WindowKind::Form4, "Option6", "Command12", "Option6"},
+      {WindowKind::Form4, "Option3", "Option4", "Option4"},
+      {WindowKind::Form4, "Option4", "Option5", "Option5"},
+  };
+  for (const auto& [kind, a, b, front] : overlaps) {
+    auto& layout = shown(kind).controls();
+    Gdk::Rectangle shared = table_box(*layout.form().find(a));
+    bool overlapping = false;
+    shared.intersect(table_box(*layout.form().find(b)), overlapping);
+    ASSERT_TRUE(overlapping) << a << " and " << b << " on " << app::window_kind_name(kind);
+    auto* picked = layout.pick(shared.get_x() + shared.get_width() / 2,
+                               shared.get_y() + shared.get_height() / 2);
+    auto& expected = layout.widget(front);
+    EXPECT_TRUE(picked && (picked == &expected || picked->is_ancestor(expected)))
+        << a << " and " << b << " on " << app::window_kind_name(kind) << ": " << front
+        << " should be in front";
+  }
+}
+
+TEST_F(LayoutTest, HiddenHoldersCannotBeSeenOrClicked) {
+  struct Holder {
+    WindowKind kind;
+    const char* holder;
+    const char* cover;  // nullptr: lies outside the client area
+  };
+  const Holder holders[] = {
+      {WindowKind::Form1, "Label2", "Text5"},     {WindowKind::Form1, "Label3", "Command12"},
+      {WindowKind::Form1, "Label5", "Text7"},     {WindowKind::Form1, "Text6", "Command13"},
+      {WindowKind::Form2, "Label2", "Command12"}, {WindowKind::Form2, "Label3", "Command12"},
+      {WindowKind::Form2, "Label5", "Text7"},     {WindowKind::Form2, "Text6", nullptr},
+      {WindowKind::Form4, "Label2", "Command12"}, {WindowKind::Form4, "Label3", "Command12"},
+      {WindowKind::Form4, "Label5", "Text7"},     {WindowKind::Form4, "Text1", nullptr},
+  };
+  for (const auto& [kind, holder, cover] : holders) {
+    auto& window = shown(kind);
+    auto& layout = window.controls();
+    const auto box = table_box(*layout.form().find(holder));
+    for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{box.get_width() / 2, box.get_height() / 2},
+                                 std::pair{box.get_width() - 2, box.get_height() - 2}}) {
+      auto* picked = layout.pick(box.get_x() + dx, box.get_y() + dy);
+      if (cover) {
+        auto& expected = layout.widget(cover);
+        EXPECT_TRUE(picked && (picked == &expected || picked->is_ancestor(expected)))
+            << holder << " on " << app::window_kind_name(kind) << " is not behind " << cover;
+      } else {
+        EXPECT_EQ(picked, nullptr) << holder << " on " << app::window_kind_name(kind)
+                                   << " should lie outside the client area";
+      }
+    }
+  }
+}
+
+bool press_tab(Gtk::Window& window, bool backwards) {
+  auto controllers = window.observe_controllers();
+  for (guint i = 0; i < controllers->get_n_items(); ++i) {
+    auto keys = std::dynamic_pointer_cast<Gtk::EventControllerKey>(controllers->get_object(i));
+    if (keys && keys->get_propagation_phase() == Gtk::PropagationPhase::CAPTURE) {
+      gboolean handled = FALSE;
+      g_signal_emit_by_name(keys->gobj(), "key-pressed", backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab,
+                            0u, backwards ? GDK_SHIFT_MASK : 0, &handled);
+      return handled;
+    }
+  }
+  return false;
+}
+
+std::string focused_control(app::FormWindow& window) {
+  auto* focus = window.get_focus();
+  for (const auto& spec : window.controls().form().controls) {
+    auto& control = window.controls().widget(spec.name);
+    if (focus && (focus == &control || focus->is_ancestor(control))) {
+      return std::string(spec.name);
+    }
+  }
+  return focus ? "outside the controls" : "nothing";
+}
+
+TEST_F(LayoutTest, TabWalksEachWindowsFocusOrderAndShiftTabWalksItBack) {
+  const std::map<WindowKind, std::vector<std::string>> orders{
+      {WindowKind::Form1,
+       {"WebBrowser1", "Command1", "Command2", "Text1", "Command3", "Command4", "Command5",
+        "Command6", "Command7", "Command8", "Text2", "Command9", "Text3", "Command10", "Text4",
+        "Command11", "Text5", "Command12", "Option1", "Option2", "Text6", "Text7", "Command13",
+        "Option3", "Option4", "Option5", "Option6"}},
+      {WindowKind::Form2,
+       {"Option2", "Option1", "Command12", "Text5", "Command11", "Text4", "Command10", "Text3",
+        "Command9", "Text2", "Command8", "Command7", "Command6", "Command5", "Command4",
+        "Command3", "Text1", "Command2", "Command1", "WebBrowser1", "Text6", "Option5",
+        "Option4", "Option3", "Command13", "Text7", "Option6"}},
+      {WindowKind::Form3, {"Text1", "Option1", "Option2", "Option3", "Option5", "Command1"}},
+      {WindowKind::Form4,
+       {"Option2", "Option1", "Command12", "Text5", "Command11", "Text4", "Command10", "Text3",
+        "Command9", "Text2", "Command8", "Command7", "Command6", "Command5", "Command4", "Text1",
+        "Command2", "Command1", "WebBrowser1", "Text7", "Command13", "Option3", "Option4",
+        "Option5", "Option6"}},
+  };
+  for (const auto& [kind, order] : orders) {
+    auto& window = shown(kind);
+    EXPECT_EQ(focused_control(window), order.front())
+        << "first focus of " << app::window_kind_name(kind);
+    std::vector<std::string> walked{focused_control(window)};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      ASSERT_TRUE(press_tab(window, false));
+      walked.push_back(focused_control(window));
+    }
+    EXPECT_EQ(walked, order) << app::window_kind_name(kind);
+    ASSERT_TRUE(press_tab(window, false));
+    EXPECT_EQ(focused_control(window), order.front()) << "Tab wraps around";
+    ASSERT_TRUE(press_tab(window, true));
+    EXPECT_EQ(focused_control(window), order.back()) << "Shift+Tab goes back";
+    for (const char* option : {"Option1", "Option2", "Option3", "Option5"}) {
+      EXPECT_FALSE(window.controls().option(option).get_active())
+          << "taking the focus selects no option on " << app::window_kind_name(kind);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brivane
