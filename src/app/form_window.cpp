@@ -39,6 +39,8 @@ FormWindow::~FormWindow() { release_controls(); }
 
 void FormWindow::release_controls() {
   if (layout_) {
+    // A window that was never shown still points at its first focus; it must not outlive it.
+    unset_focus();
     unset_child();
     layout_.reset();
   }

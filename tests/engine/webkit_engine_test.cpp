@@ -291,7 +291,8 @@ TEST_F(WebKitEngineTest, PointerOverALinkReportsTheLinkAndOffItReportsNothing) {
   ASSERT_TRUE(spin_until(
       [&] { return !notices_.empty() && notices_.back().text == server_.url("/other"); }));
   ASSERT_TRUE(move_pointer(200, 500));
-  EXPECT_TRUE(spin_until([&] { return notices_.back().text.empty(); }));
+  EXPECT_TRUE(spin_until([&] { return notices_.back().text.empty(); }))
+      << testing::PrintToString(notices_);
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
 }
 
