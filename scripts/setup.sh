@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-rocknroll
   xvfb xauth xdotool x11-utils imagemagick
-  libglib2.0-bin
+  libglib2.0-bin python3
 )
 # tools/make-pictures, which redraws the committed pictures, needs these too.
 if [ "${1:-}" = "--picture-tools" ]; then
