@@ -27,7 +27,8 @@ int run_browser(browser::EngineFactory engines) {
   }
 
   // A second launch is a second, independent browser.
-  auto application = Gtk::Application::create("org.brivane.Web", Gio::Application::Flags::NON_UNIQUE);
+  auto application =
+      Gtk::Application::create("org.brivane.Web", Gio::Application::Flags::NON_UNIQUE);
   std::unique_ptr<Windows> windows;
   application->signal_activate().connect([&] {
     forms::install_form_style();

@@ -31,11 +31,12 @@ FormWindow::FormWindow(WindowKind kind, const forms::FormSpec& form, Gtk::Widget
     set_focus(*chain.front());
   }
 
-  signal_close_request().connect(sigc::mem_fun(*this, &FormWindow::on_window_close_request),
-                                 false);
+  signal_close_request().connect(sigc::mem_fun(*this, &FormWindow::on_window_close_request), false);
 }
 
-FormWindow::~FormWindow() { release_controls(); }
+FormWindow::~FormWindow() {
+  release_controls();
+}
 
 void FormWindow::release_controls() {
   if (layout_) {

@@ -17,7 +17,9 @@ enum class WindowKind {
 inline constexpr std::array kAllWindowKinds{WindowKind::Form1, WindowKind::Form2, WindowKind::Form3,
                                             WindowKind::Form4};
 
-constexpr std::size_t slot_index(WindowKind kind) { return static_cast<std::size_t>(kind); }
+constexpr std::size_t slot_index(WindowKind kind) {
+  return static_cast<std::size_t>(kind);
+}
 
 constexpr std::string_view window_kind_name(WindowKind kind) {
   constexpr std::array<std::string_view, 4> names{"Form1", "Form2", "Form3", "Form4"};

@@ -6,7 +6,9 @@
 namespace brivane::app {
 
 WindowRegistry::WindowRegistry(Factory create, Retire retire, ProgramEnd end_program)
-    : create_(std::move(create)), retire_(std::move(retire)), end_program_(std::move(end_program)) {}
+    : create_(std::move(create)),
+      retire_(std::move(retire)),
+      end_program_(std::move(end_program)) {}
 
 WindowRegistry::~WindowRegistry() = default;
 
@@ -41,9 +43,8 @@ void WindowRegistry::close(WindowKind kind) {
   if (auto closed = take(kind)) {
     retire_(std::move(closed));
   }
-  const bool any_on_screen = std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) {
-    return slot && slot->is_on_screen();
-  });
+  const bool any_on_screen = std::any_of(
+      slots_.begin(), slots_.end(), [](const auto& slot) { return slot && slot->is_on_screen(); });
   if (any_on_screen || ended_) {
     return;
   }

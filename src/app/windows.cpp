@@ -16,7 +16,9 @@ Windows::Windows(browser::EngineFactory engines, std::function<void()> end_progr
                 [this](std::unique_ptr<RegisteredWindow> window) { retire(std::move(window)); },
                 std::move(end_program)) {}
 
-Windows::~Windows() { sweep_.disconnect(); }
+Windows::~Windows() {
+  sweep_.disconnect();
+}
 
 std::unique_ptr<RegisteredWindow> Windows::create(WindowKind kind) {
   switch (kind) {
@@ -34,9 +36,13 @@ browser::BrowserWindow& Windows::browser(WindowKind kind) {
   return dynamic_cast<browser::BrowserWindow&>(registry_.obtain(kind));
 }
 
-void Windows::show(WindowKind kind) { registry_.show(kind); }
+void Windows::show(WindowKind kind) {
+  registry_.show(kind);
+}
 
-void Windows::close(WindowKind kind) { registry_.close(kind); }
+void Windows::close(WindowKind kind) {
+  registry_.close(kind);
+}
 
 void Windows::retire(std::unique_ptr<RegisteredWindow> window) {
   // The window usually closes from inside one of its own handlers; it disappears now and is

@@ -12,24 +12,31 @@ BrowserWindow::BrowserWindow(app::WindowKind kind, std::unique_ptr<Engine> engin
       traits_(browser_traits(kind)),
       engine_(std::move(engine)) {
   auto& controls = this->controls();
-  controls.button("Command1").signal_clicked().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_Command1_clicked));
-  controls.button("Command2").signal_clicked().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_Command2_clicked));
+  controls.button("Command1")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command1_clicked));
+  controls.button("Command2")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command2_clicked));
   if (controls.has("Command3")) {
-    controls.button("Command3").signal_clicked().connect(
-        sigc::mem_fun(*this, &BrowserWindow::on_Command3_clicked));
+    controls.button("Command3")
+        .signal_clicked()
+        .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command3_clicked));
   }
   controls.entry("Text1").signal_activate().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_Text1_activate));
-  controls.button("Command4").signal_clicked().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_Command4_clicked));
-  controls.button("Command5").signal_clicked().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_Command5_clicked));
-  controls.button("Command6").signal_clicked().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_Command6_clicked));
-  controls.button("Command8").signal_clicked().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_Command8_clicked));
+  controls.button("Command4")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command4_clicked));
+  controls.button("Command5")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command5_clicked));
+  controls.button("Command6")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command6_clicked));
+  controls.button("Command8")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command8_clicked));
   engine_->signal_status_text_change().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_WebBrowser1_status_text_change));
   search_strip_ = std::make_unique<search::SearchStrip>(controls, traits_, shell);
@@ -52,9 +59,13 @@ void BrowserWindow::run_load_step() {
   engine_->navigate(address_box.get_text());
 }
 
-void BrowserWindow::on_Command1_clicked() { engine_->go_back(); }
+void BrowserWindow::on_Command1_clicked() {
+  engine_->go_back();
+}
 
-void BrowserWindow::on_Command2_clicked() { engine_->go_forward(); }
+void BrowserWindow::on_Command2_clicked() {
+  engine_->go_forward();
+}
 
 void BrowserWindow::on_Command3_clicked() {
   const std::string typed = controls().entry("Text1").get_text();
@@ -72,11 +83,17 @@ void BrowserWindow::on_Command3_clicked() {
   }
 }
 
-void BrowserWindow::on_Text1_activate() { on_Command3_clicked(); }
+void BrowserWindow::on_Text1_activate() {
+  on_Command3_clicked();
+}
 
-void BrowserWindow::on_Command4_clicked() { engine_->stop(); }
+void BrowserWindow::on_Command4_clicked() {
+  engine_->stop();
+}
 
-void BrowserWindow::on_Command5_clicked() { engine_->refresh(); }
+void BrowserWindow::on_Command5_clicked() {
+  engine_->refresh();
+}
 
 void BrowserWindow::on_Command6_clicked() {
   // Home always sends the main window's browser home, whichever window was clicked; the main
@@ -92,6 +109,8 @@ void BrowserWindow::on_WebBrowser1_status_text_change(const std::string&) {
   controls().entry("Text1").set_text(engine_->location_url());
 }
 
-void BrowserWindow::on_Command8_clicked() { shell().show(app::WindowKind::Form3); }
+void BrowserWindow::on_Command8_clicked() {
+  shell().show(app::WindowKind::Form3);
+}
 
 }  // namespace brivane::browser

@@ -69,8 +69,8 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(for
     }
     control->set_name(std::string(spec->name));
     apply_font(*control, spec->font);
-    auto cell = std::make_unique<ControlCell>(*control, to_pixels(spec->width),
-                                              to_pixels(spec->height));
+    auto cell =
+        std::make_unique<ControlCell>(*control, to_pixels(spec->width), to_pixels(spec->height));
     cell->set_parent(*this);
     auto* cell_widget = cell.get();
     owned_.push_back(std::move(cell));
@@ -128,7 +128,9 @@ std::unique_ptr<Gtk::Widget> FormLayout::make_control(const ControlSpec& spec,
   throw std::logic_error("unknown control kind");
 }
 
-bool FormLayout::has(std::string_view name) const { return by_name_.contains(name); }
+bool FormLayout::has(std::string_view name) const {
+  return by_name_.contains(name);
+}
 
 Gtk::Widget& FormLayout::widget(std::string_view name) const {
   const auto found = by_name_.find(name);
@@ -147,9 +149,15 @@ T& FormLayout::typed(std::string_view name) const {
   return *control;
 }
 
-Gtk::Entry& FormLayout::entry(std::string_view name) const { return typed<Gtk::Entry>(name); }
-Gtk::Button& FormLayout::button(std::string_view name) const { return typed<Gtk::Button>(name); }
-Gtk::Label& FormLayout::label(std::string_view name) const { return typed<Gtk::Label>(name); }
+Gtk::Entry& FormLayout::entry(std::string_view name) const {
+  return typed<Gtk::Entry>(name);
+}
+Gtk::Button& FormLayout::button(std::string_view name) const {
+  return typed<Gtk::Button>(name);
+}
+Gtk::Label& FormLayout::label(std::string_view name) const {
+  return typed<Gtk::Label>(name);
+}
 Gtk::CheckButton& FormLayout::option(std::string_view name) const {
   return typed<Gtk::CheckButton>(name);
 }
@@ -180,7 +188,7 @@ void FormLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, 
   // The user may make the window smaller than defined; it opens at the defined size.
   minimum = 0;
   natural = to_pixels(orientation == Gtk::Orientation::HORIZONTAL ? form_.client_width
-                                                                   : form_.client_height);
+                                                                  : form_.client_height);
   minimum_baseline = natural_baseline = -1;
 }
 

@@ -8,7 +8,9 @@ namespace brivane::forms {
 
 // Positions and sizes are in twips: 1/1440 inch, 15 to the pixel at 96 dots per inch.
 inline constexpr int kTwipsPerPixel = 15;
-constexpr int to_pixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int to_pixels(int twips) {
+  return twips / kTwipsPerPixel;
+}
 
 enum class ControlKind {
   PictureButton,  // push button whose face is a picture, no caption

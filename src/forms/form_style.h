@@ -16,7 +16,9 @@ namespace brivane::forms {
 void install_form_style();
 
 // Window texts are kept as UTF-8 string views; the toolkit takes them as ustrings.
-inline Glib::ustring to_ustring(std::string_view text) { return Glib::ustring(std::string(text)); }
+inline Glib::ustring to_ustring(std::string_view text) {
+  return Glib::ustring(std::string(text));
+}
 
 // Gives a control the font of its role.
 void apply_font(Gtk::Widget& control, FontRole font);

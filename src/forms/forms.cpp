@@ -153,14 +153,15 @@ constexpr std::string_view kCaption = "Brivane-Web";
 
 }  // namespace
 
+// Caption, client size and screen position of the client area (twips), and the controls.
+// clang-format off
 const FormSpec& main_form() {
   static const FormSpec form{"Form1", kCaption, 15240, 10695, TwipPoint{60, 345}, kMainControls};
   return form;
 }
 
 const FormSpec& results_form() {
-  static const FormSpec form{"Form2", kCaption, 15240, 10860, TwipPoint{1950, 2880},
-                             kResultsControls};
+  static const FormSpec form{"Form2", kCaption, 15240, 10860, TwipPoint{1950, 2880}, kResultsControls};
   return form;
 }
 
@@ -170,9 +171,9 @@ const FormSpec& settings_form() {
 }
 
 const FormSpec& translation_form() {
-  static const FormSpec form{"Form4", kCaption, 15240, 10800, TwipPoint{-780, 2880},
-                             kTranslationControls};
+  static const FormSpec form{"Form4", kCaption, 15240, 10800, TwipPoint{-780, 2880}, kTranslationControls};
   return form;
 }
+// clang-format on
 
 }  // namespace brivane::forms

@@ -55,8 +55,8 @@ Glib::RefPtr<Gdk::Texture> picture_texture(Picture picture) {
   }
   auto& texture = decoded[picture];
   if (!texture) {
-    texture = Gdk::Texture::create_from_resource("/org/brivane/Web/pictures/" +
-                                                 std::string(entry->file));
+    texture =
+        Gdk::Texture::create_from_resource("/org/brivane/Web/pictures/" + std::string(entry->file));
   }
   return texture;
 }

@@ -14,9 +14,9 @@ struct Preset {
 };
 
 constexpr std::array kPresets{
-    Preset{"Option1", "www.yahoo.co.jp/"},            // Yahoo! Japan portal
-    Preset{"Option2", "kids.yahoo.co.jp/"},           // Yahoo! Japan for children
-    Preset{"Option3", "www.google.co.jp"},            // Google top page
+    Preset{"Option1", "www.yahoo.co.jp/"},              // Yahoo! Japan portal
+    Preset{"Option2", "kids.yahoo.co.jp/"},             // Yahoo! Japan for children
+    Preset{"Option3", "www.google.co.jp"},              // Google top page
     Preset{"Option5", "www.k5.dion.ne.jp/~calvetto/"},  // the maker's page
 };
 
@@ -49,14 +49,17 @@ SettingsDialog::SettingsDialog(app::Shell& shell)
     option.signal_toggled().connect(
         [this, &option, address] { on_preset_toggled(option, address); });
   }
-  controls.button("Command1").signal_clicked().connect(
-      sigc::mem_fun(*this, &SettingsDialog::on_Command1_clicked));
+  controls.button("Command1")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &SettingsDialog::on_Command1_clicked));
   auto& message = controls.label("SaveError");
   message.set_wrap(true);
   message.add_css_class("error");
 }
 
-void SettingsDialog::run_load_step() { controls().entry("Text1").set_text(ReadHomePage()); }
+void SettingsDialog::run_load_step() {
+  controls().entry("Text1").set_text(ReadHomePage());
+}
 
 void SettingsDialog::on_preset_toggled(Gtk::CheckButton& option, std::string_view address) {
   if (option.get_active()) {

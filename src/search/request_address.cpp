@@ -103,6 +103,8 @@ std::string translation_request(std::string_view page_address) {
   return request.append(query_value(page_address)).append(kTranslationEnd);
 }
 
-std::span<const ModeOption> mode_options() { return kModeOptions; }
+std::span<const ModeOption> mode_options() {
+  return kModeOptions;
+}
 
 }  // namespace brivane::search

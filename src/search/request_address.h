@@ -37,9 +37,9 @@ std::string translation_request(std::string_view page_address);
 // What selecting one of a window's six mode options stores in its hidden mode labels; an
 // empty optional leaves that label as it is.
 struct ModeOption {
-  std::string_view control;                      // "Option1" ... "Option6"
-  std::optional<std::string_view> google_suffix;   // Label2
-  std::optional<std::string_view> google_prefix;   // Label3
+  std::string_view control;                         // "Option1" ... "Option6"
+  std::optional<std::string_view> google_suffix;    // Label2
+  std::optional<std::string_view> google_prefix;    // Label3
   std::optional<std::string_view> dictionary_code;  // Label5
 };
 std::span<const ModeOption> mode_options();

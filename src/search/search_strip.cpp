@@ -44,20 +44,22 @@ SearchStrip::SearchStrip(forms::FormLayout& controls, const browser::BrowserTrai
     : controls_(controls), traits_(traits), shell_(shell) {
   for (const auto& search : kSearchButtons) {
     const auto button = search.button;
-    controls_.button(button).signal_clicked().connect([this, button] { on_search_clicked(button); });
-    controls_.entry(search.box).signal_activate().connect(
+    controls_.button(button).signal_clicked().connect(
         [this, button] { on_search_clicked(button); });
+    controls_.entry(search.box).signal_activate().connect([this, button] {
+      on_search_clicked(button);
+    });
   }
   for (const auto& mode : mode_options()) {
     auto& option = controls_.option(mode.control);
     option.signal_toggled().connect([this, &mode, &option] { on_option_toggled(mode, option); });
   }
-  controls_.button("Command7").signal_clicked().connect(
-      sigc::mem_fun(*this, &SearchStrip::on_Command7_clicked));
+  controls_.button("Command7")
+      .signal_clicked()
+      .connect(sigc::mem_fun(*this, &SearchStrip::on_Command7_clicked));
   if (traits_.label1_sets_main_mode) {
     label1_click_ = Gtk::GestureClick::create();
-    label1_click_->signal_pressed().connect(
-        [this](int, double, double) { on_Label1_pressed(); });
+    label1_click_->signal_pressed().connect([this](int, double, double) { on_Label1_pressed(); });
     controls_.label("Label1").add_controller(label1_click_);
   }
 }

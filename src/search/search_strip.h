@@ -17,8 +17,7 @@ namespace brivane::search {
 // read only this window's boxes and labels and show their answer in the results window.
 class SearchStrip {
  public:
-  SearchStrip(forms::FormLayout& controls, const browser::BrowserTraits& traits,
-              app::Shell& shell);
+  SearchStrip(forms::FormLayout& controls, const browser::BrowserTraits& traits, app::Shell& shell);
 
   // The request the search button `button` ("Command9" ... "Command13") would send now.
   std::string request_for(std::string_view button) const;

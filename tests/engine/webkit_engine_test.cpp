@@ -10,8 +10,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,8 +28,8 @@ using testing::Field;
 bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   // Wakes the loop up regularly so the deadline is noticed even when nothing else happens.
-  const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
-                                   nullptr);
+  const guint tick = g_timeout_add(
+      20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   bool held = done();
   while (!held && std::chrono::steady_clock::now() < deadline) {
     g_main_context_iteration(nullptr, TRUE);
@@ -93,7 +93,7 @@ class PageServer {
 
  private:
   static void answer(SoupServerMessage* message, const std::string& title) {
-    // The link fills the top 300 pixels of the page and nothing else, for the pointer tests.
+    // The link fills the top 300 pixels of the page and nothing else, for the pointer test.
     const std::string body = "<!DOCTYPE html><html><head><title>" + title +
                              "</title></head><body style=\"margin:0\"><a href=\"/other\" "
                              "style=\"display:block;height:300px\">other</a></body></html>";
@@ -407,8 +407,8 @@ TEST_F(WebKitEngineTest, AnUnreachableHostFailsQuietlyAndTheEngineCarriesOn) {
 
 TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView) {
   // A view nobody listens to shows which handlers WebKit keeps for itself.
-  GObject* bare_view = G_OBJECT(g_object_ref_sink(g_object_new(
-      G_OBJECT_TYPE(engine_->widget().gobj()), nullptr)));
+  GObject* bare_view =
+      G_OBJECT(g_object_ref_sink(g_object_new(G_OBJECT_TYPE(engine_->widget().gobj()), nullptr)));
   std::map<std::string, int> own_handlers;
   for (const auto& [signal, detail] : kWatchedSignals) {
     own_handlers[signal] = handler_count(bare_view, signal, detail);

@@ -32,9 +32,13 @@ inline bool run_until(const std::function<bool()>& done,
 
 // Clicks a button the way the toolkit does when the user releases the mouse on it. (Activating
 // a button with the keyboard also clicks it, but only after a short press animation.)
-inline void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+inline void click(Gtk::Button& button) {
+  g_signal_emit_by_name(button.gobj(), "clicked");
+}
 
 // What a text box does when the user presses Enter in it.
-inline void press_enter(Gtk::Entry& box) { g_signal_emit_by_name(box.gobj(), "activate"); }
+inline void press_enter(Gtk::Entry& box) {
+  g_signal_emit_by_name(box.gobj(), "activate");
+}
 
 }  // namespace brivane::testing

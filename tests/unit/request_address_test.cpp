@@ -41,13 +41,13 @@ std::string field(const std::string& request, const std::string& key) {
 
 // Words that used to cut or change a request when they went in unescaped.
 const char* const kWords[] = {
-    "",          "Yahoo!Japan", "two words",   "AT&T",         "C# language", "100% sure",
-    "what?",     "a+b=c",       "日本語 検索", "東京&大阪#1", "a/b\\c",      "tab\tand\nline",
-    "~._-safe",
+    "",      "Yahoo!Japan", "two words",   "AT&T",   "C# language",    "100% sure", "what?",
+    "a+b=c", "日本語 検索", "東京&大阪#1", "a/b\\c", "tab\tand\nline", "~._-safe",
 };
 
 TEST(RequestAddress, FixedPiecesStandExactlyAsWritten) {
-  EXPECT_EQ(search_request(Service::YahooJapan, "abc"), "http://search.yahoo.co.jp/bin/search?p=abc");
+  EXPECT_EQ(search_request(Service::YahooJapan, "abc"),
+            "http://search.yahoo.co.jp/bin/search?p=abc");
   EXPECT_EQ(search_request(Service::Infoseek, "abc"),
             "http://www.infoseek.co.jp/Titles?col=JW&qt=abc&lk=noframes&qp=0&nh=10&svx=100600");
   EXPECT_EQ(search_request(Service::MsnJapan, "abc"),

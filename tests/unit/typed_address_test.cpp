@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"www.yahoo.co.jp/", "http://www.yahoo.co.jp/"},
         TypedCase{"example.com", "http://example.com"},
         TypedCase{"\xE6\xA4\x9C\xE7\xB4\xA2", "http://\xE6\xA4\x9C\xE7\xB4\xA2"},  // 検索
-        TypedCase{"1abc:def", "http://1abc:def"},    // a scheme cannot start with a digit
-        TypedCase{"-abc:def", "http://-abc:def"},    // nor with a symbol
+        TypedCase{"1abc:def", "http://1abc:def"},          // a scheme cannot start with a digit
+        TypedCase{"-abc:def", "http://-abc:def"},          // nor with a symbol
         TypedCase{"my host:path", "http://my host:path"},  // a space cannot be in a scheme
         TypedCase{":8080", "http://:8080"}));
 

@@ -49,19 +49,19 @@ class WindowRegistryTest : public ::testing::Test {
   Journal journal;
   std::map<WindowKind, std::function<void()>> load_steps;
   int program_ends = 0;
-  WindowRegistry registry{
-      [this](WindowKind kind) {
-        ++journal.created[kind];
-        return std::make_unique<RecordingWindow>(kind, journal, load_steps[kind]);
-      },
-      [this](std::unique_ptr<RegisteredWindow> window) {
-        journal.events.push_back("retire");
-        window.reset();
-      },
-      [this] {
-        ++program_ends;
-        journal.events.push_back("end");
-      }};
+  WindowRegistry registry{[this](WindowKind kind) {
+                            ++journal.created[kind];
+                            return std::make_unique<RecordingWindow>(kind, journal,
+                                                                     load_steps[kind]);
+                          },
+                          [this](std::unique_ptr<RegisteredWindow> window) {
+                            journal.events.push_back("retire");
+                            window.reset();
+                          },
+                          [this] {
+                            ++program_ends;
+                            journal.events.push_back("end");
+                          }};
 };
 
 TEST_F(WindowRegistryTest, ObtainCreatesHiddenOnceAndRunsTheLoadStepBeforeReturning) {
@@ -93,8 +93,8 @@ TEST_F(WindowRegistryTest, ALoadStepThatObtainsAnotherKindRunsNestedInOrder) {
 TEST_F(WindowRegistryTest, ShowObtainsThenBringsToFrontEveryTime) {
   registry.show(WindowKind::Form1);
   registry.show(WindowKind::Form1);
-  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form1", "load Form1", "front Form1",
-                                                      "front Form1"}));
+  EXPECT_EQ(journal.events,
+            (std::vector<std::string>{"create Form1", "load Form1", "front Form1", "front Form1"}));
   EXPECT_TRUE(registry.find(WindowKind::Form1)->is_on_screen());
 }
 
@@ -112,7 +112,8 @@ TEST_F(WindowRegistryTest, AClosedWindowIsCreatedAnewWithItsLoadStep) {
 
   registry.show(WindowKind::Form2);
   EXPECT_EQ(journal.created[WindowKind::Form2], 2);
-  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form2", "load Form2", "front Form2"}));
+  EXPECT_EQ(journal.events,
+            (std::vector<std::string>{"create Form2", "load Form2", "front Form2"}));
   EXPECT_EQ(program_ends, 0);
 }
 

@@ -208,8 +208,9 @@ TEST_F(LayoutTest, HiddenHoldersCannotBeSeenOrClicked) {
     auto& window = shown(kind);
     auto& layout = window.controls();
     const auto box = table_box(*layout.form().find(holder));
-    for (const auto& [dx, dy] : {std::pair{1, 1}, std::pair{box.get_width() / 2, box.get_height() / 2},
-                                 std::pair{box.get_width() - 2, box.get_height() - 2}}) {
+    for (const auto& [dx, dy] :
+         {std::pair{1, 1}, std::pair{box.get_width() / 2, box.get_height() / 2},
+          std::pair{box.get_width() - 2, box.get_height() - 2}}) {
       auto* picked = layout.pick(box.get_x() + dx, box.get_y() + dy);
       if (cover) {
         auto& expected = layout.widget(cover);
@@ -229,8 +230,9 @@ bool press_tab(Gtk::Window& window, bool backwards) {
     auto keys = std::dynamic_pointer_cast<Gtk::EventControllerKey>(controllers->get_object(i));
     if (keys && keys->get_propagation_phase() == Gtk::PropagationPhase::CAPTURE) {
       gboolean handled = FALSE;
-      g_signal_emit_by_name(keys->gobj(), "key-pressed", backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab,
-                            0u, backwards ? GDK_SHIFT_MASK : 0, &handled);
+      g_signal_emit_by_name(keys->gobj(), "key-pressed",
+                            backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab, 0u,
+                            backwards ? GDK_SHIFT_MASK : 0, &handled);
       return handled;
     }
   }
@@ -251,21 +253,21 @@ std::string focused_control(app::FormWindow& window) {
 TEST_F(LayoutTest, TabWalksEachWindowsFocusOrderAndShiftTabWalksItBack) {
   const std::map<WindowKind, std::vector<std::string>> orders{
       {WindowKind::Form1,
-       {"WebBrowser1", "Command1", "Command2", "Text1", "Command3", "Command4", "Command5",
-        "Command6", "Command7", "Command8", "Text2", "Command9", "Text3", "Command10", "Text4",
-        "Command11", "Text5", "Command12", "Option1", "Option2", "Text6", "Text7", "Command13",
-        "Option3", "Option4", "Option5", "Option6"}},
+       {"WebBrowser1", "Command1",  "Command2", "Text1",     "Command3", "Command4", "Command5",
+        "Command6",    "Command7",  "Command8", "Text2",     "Command9", "Text3",    "Command10",
+        "Text4",       "Command11", "Text5",    "Command12", "Option1",  "Option2",  "Text6",
+        "Text7",       "Command13", "Option3",  "Option4",   "Option5",  "Option6"}},
       {WindowKind::Form2,
-       {"Option2", "Option1", "Command12", "Text5", "Command11", "Text4", "Command10", "Text3",
-        "Command9", "Text2", "Command8", "Command7", "Command6", "Command5", "Command4",
-        "Command3", "Text1", "Command2", "Command1", "WebBrowser1", "Text6", "Option5",
-        "Option4", "Option3", "Command13", "Text7", "Option6"}},
+       {"Option2",  "Option1",  "Command12", "Text5",     "Command11", "Text4",       "Command10",
+        "Text3",    "Command9", "Text2",     "Command8",  "Command7",  "Command6",    "Command5",
+        "Command4", "Command3", "Text1",     "Command2",  "Command1",  "WebBrowser1", "Text6",
+        "Option5",  "Option4",  "Option3",   "Command13", "Text7",     "Option6"}},
       {WindowKind::Form3, {"Text1", "Option1", "Option2", "Option3", "Option5", "Command1"}},
       {WindowKind::Form4,
-       {"Option2", "Option1", "Command12", "Text5", "Command11", "Text4", "Command10", "Text3",
-        "Command9", "Text2", "Command8", "Command7", "Command6", "Command5", "Command4", "Text1",
-        "Command2", "Command1", "WebBrowser1", "Text7", "Command13", "Option3", "Option4",
-        "Option5", "Option6"}},
+       {"Option2",  "Option1",  "Command12", "Text5",    "Command11",   "Text4",    "Command10",
+        "Text3",    "Command9", "Text2",     "Command8", "Command7",    "Command6", "Command5",
+        "Command4", "Text1",    "Command2",  "Command1", "WebBrowser1", "Text7",    "Command13",
+        "Option3",  "Option4",  "Option5",   "Option6"}},
   };
   for (const auto& [kind, order] : orders) {
     auto& window = shown(kind);

@@ -100,12 +100,12 @@ TEST_F(NavigationTest, GoButtonAndEnterInTheAddressBoxFollowEachWindowsRule) {
     address_box.set_text(typed);
     forget_calls();
     click(kind, "Command3");
-    EXPECT_EQ(engine(kind).calls, expected) << "Go on " << app::window_kind_name(kind) << " with '"
-                                            << typed << "'";
+    EXPECT_EQ(engine(kind).calls, expected)
+        << "Go on " << app::window_kind_name(kind) << " with '" << typed << "'";
     forget_calls();
     press_enter(kind, "Text1");
-    EXPECT_EQ(engine(kind).calls, expected) << "Enter on " << app::window_kind_name(kind)
-                                            << " with '" << typed << "'";
+    EXPECT_EQ(engine(kind).calls, expected)
+        << "Enter on " << app::window_kind_name(kind) << " with '" << typed << "'";
     EXPECT_EQ(address_box.get_text(), typed) << "the key leaves the box as it was";
   }
 }

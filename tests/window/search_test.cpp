@@ -23,7 +23,9 @@ constexpr WindowKind kBrowserKinds[] = {WindowKind::Form1, WindowKind::Form2, Wi
 
 class SearchTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(home::SaveHomePage("home.example.test"), home::SaveOutcome::Saved); }
+  void SetUp() override {
+    ASSERT_EQ(home::SaveHomePage("home.example.test"), home::SaveOutcome::Saved);
+  }
   void TearDown() override {
     windows.reset();
     testing::drain_main_loop();
@@ -59,11 +61,15 @@ struct StripCase {
 };
 
 const StripCase kStrip[] = {
-    {"Command9", "Text2", [](const std::string& w) { return search::search_request(Service::YahooJapan, w); }},
-    {"Command10", "Text3", [](const std::string& w) { return search::search_request(Service::Infoseek, w); }},
-    {"Command11", "Text4", [](const std::string& w) { return search::search_request(Service::MsnJapan, w); }},
+    {"Command9", "Text2",
+     [](const std::string& w) { return search::search_request(Service::YahooJapan, w); }},
+    {"Command10", "Text3",
+     [](const std::string& w) { return search::search_request(Service::Infoseek, w); }},
+    {"Command11", "Text4",
+     [](const std::string& w) { return search::search_request(Service::MsnJapan, w); }},
     {"Command12", "Text5", [](const std::string& w) { return search::google_request("", w, ""); }},
-    {"Command13", "Text7", [](const std::string& w) { return search::search_request(Service::Dictionary, w, "KO"); }},
+    {"Command13", "Text7",
+     [](const std::string& w) { return search::search_request(Service::Dictionary, w, "KO"); }},
 };
 
 TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResultsWindow) {
@@ -71,8 +77,8 @@ TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResults
     windows->show(WindowKind::Form1);
     windows->show(WindowKind::Form4);
     for (const auto& [button, box, expected] : kStrip) {
-      const std::string words = std::string("東京 & ") + button + " from " +
-                                std::string(app::window_kind_name(from));
+      const std::string words =
+          std::string("東京 & ") + button + " from " + std::string(app::window_kind_name(from));
       controls(from).entry(box).set_text(words);
       for (const bool by_enter : {false, true}) {
         forget_calls();
@@ -235,8 +241,9 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     controls(from).entry("Text1").set_text(page);
     forget_calls();
     testing::click(controls(from).button("Command7"));
-    EXPECT_EQ(engine(WindowKind::Form4).calls,
-              (Calls{"navigate home.example.test", "navigate " + search::translation_request(page)}))
+    EXPECT_EQ(
+        engine(WindowKind::Form4).calls,
+        (Calls{"navigate home.example.test", "navigate " + search::translation_request(page)}))
         << "the new window's load step runs first; the translation replaces it";
     EXPECT_TRUE(shown(WindowKind::Form4));
     EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";

@@ -150,7 +150,8 @@ TEST_F(SettingsDialogTest, SaveWritesTheBoxTextUnchangedInCodePage932) {
 }
 
 TEST_F(SettingsDialogTest, SavingChangesNoBrowserWindowUntilHomeIsClicked) {
-  auto& main_engine = dynamic_cast<testing::FakeEngine&>(windows->browser(WindowKind::Form1).engine());
+  auto& main_engine =
+      dynamic_cast<testing::FakeEngine&>(windows->browser(WindowKind::Form1).engine());
   main_engine.calls.clear();
   open_from(WindowKind::Form1);
   address_box().set_text("new.example.test");
@@ -207,7 +208,8 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogTheTextAndTheOldFile) {
   }
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(address_box().get_text(), "readonly.example.test");
-  EXPECT_EQ(message(), std::string(home::save_failure_message(home::SaveOutcome::PermissionDenied)));
+  EXPECT_EQ(message(),
+            std::string(home::save_failure_message(home::SaveOutcome::PermissionDenied)));
   EXPECT_EQ(file_bytes(home::home_page_path()), "old.example.test\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
       << "no temporary file is left behind";
