@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-rocknroll
   xvfb xauth xdotool x11-utils imagemagick
   libglib2.0-bin python3
+  desktop-file-utils appstream dpkg-dev file
 )
 # tools/make-pictures, which redraws the committed pictures, needs these too.
 if [ "${1:-}" = "--picture-tools" ]; then
