@@ -12,31 +12,23 @@ BrowserWindow::BrowserWindow(app::WindowKind kind, std::unique_ptr<Engine> engin
       traits_(browser_traits(kind)),
       engine_(std::move(engine)) {
   auto& controls = this->controls();
-  controls.button("Command1")
-      .signal_clicked()
-      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command1_clicked));
-  controls.button("Command2")
-      .signal_clicked()
-      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command2_clicked));
-  if (controls.has("Command3")) {
-    controls.button("Command3")
-        .signal_clicked()
-        .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command3_clicked));
+  // The translation window has no Go button.
+  const std::pair<std::string_view, void (BrowserWindow::*)()> toolbar[] = {
+      {"Command1", &BrowserWindow::on_Command1_clicked},
+      {"Command2", &BrowserWindow::on_Command2_clicked},
+      {"Command3", &BrowserWindow::on_Command3_clicked},
+      {"Command4", &BrowserWindow::on_Command4_clicked},
+      {"Command5", &BrowserWindow::on_Command5_clicked},
+      {"Command6", &BrowserWindow::on_Command6_clicked},
+      {"Command8", &BrowserWindow::on_Command8_clicked},
+  };
+  for (const auto& [button, handler] : toolbar) {
+    if (controls.has(button)) {
+      controls.button(button).signal_clicked().connect(sigc::mem_fun(*this, handler));
+    }
   }
   controls.entry("Text1").signal_activate().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_Text1_activate));
-  controls.button("Command4")
-      .signal_clicked()
-      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command4_clicked));
-  controls.button("Command5")
-      .signal_clicked()
-      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command5_clicked));
-  controls.button("Command6")
-      .signal_clicked()
-      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command6_clicked));
-  controls.button("Command8")
-      .signal_clicked()
-      .connect(sigc::mem_fun(*this, &BrowserWindow::on_Command8_clicked));
   engine_->signal_status_text_change().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_WebBrowser1_status_text_change));
   search_strip_ = std::make_unique<search::SearchStrip>(controls, traits_, shell);
