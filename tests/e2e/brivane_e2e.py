@@ -1,0 +1,552 @@
+#!/usr/bin/env python3
+"""Drives the built brivane-web like a user does, on the display the test runner gives.
+
+A loopback server plays both the web (it serves the home page and any other path) and the
+HTTP proxy the program is told to use, so that every search, dictionary and translation request
+ends on 127.0.0.1 and is recorded instead of leaving the machine. Windows are found and
+clicked with xdotool and measured with xwininfo, in screen pixels.
+"""
+
+import html
+import http.server
+import os
+import re
+import shutil
+import signal
+import socketserver
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+from dataclasses import dataclass, field
+
+PROGRAM = None  # the program under test, set by run() from the command line
+TITLE = "Brivane-Web"
+WAIT = 30.0  # seconds; generous, the machine has two cores and WebKit starts three processes
+
+# Window client sizes, which tell the windows apart (they all share one title).
+MAIN_SIZE = (1016, 713)
+RESULTS_SIZE = (1016, 724)
+TRANSLATION_SIZE = (1016, 720)
+SETTINGS_SIZE = (450, 327)
+
+
+@dataclass(frozen=True)
+class Box:
+    """A control's box inside a window's client area, in pixels."""
+
+    x: int
+    y: int
+    w: int
+    h: int
+
+    def centre(self):
+        return (self.x + self.w // 2, self.y + self.h // 2)
+
+
+# Controls of the main window (Form1).
+MAIN = {
+    "Text1": Box(600, 24, 313, 29),
+    "Command3": Box(912, 16, 65, 41),
+    "Command1": Box(16, 8, 97, 65),
+    "Command6": Box(216, 8, 97, 65),
+    "Command8": Box(0, 80, 97, 65),
+    "Command7": Box(0, 152, 97, 65),
+    "Text2": Box(8, 216, 97, 25),
+    "Command9": Box(24, 248, 65, 41),
+    "Text3": Box(8, 296, 97, 25),
+    "Command10": Box(24, 328, 65, 41),
+    "Text4": Box(8, 376, 97, 25),
+    "Command11": Box(24, 408, 65, 41),
+    "Text5": Box(8, 456, 97, 25),
+    "Option1": Box(8, 488, 97, 17),
+    "Option2": Box(8, 504, 97, 17),
+    "Option6": Box(8, 520, 89, 17),
+    "Command12": Box(16, 536, 65, 41),
+    "Text7": Box(8, 592, 97, 25),
+    "Option3": Box(8, 624, 49, 12),
+    "Option4": Box(48, 624, 49, 17),
+    "Option5": Box(32, 640, 57, 12),
+    "Command13": Box(16, 656, 65, 41),
+}
+
+# Controls of the home page settings dialog (Form3).
+SETTINGS = {
+    "Text1": Box(104, 176, 329, 25),
+    "Option5": Box(136, 48, 137, 25),
+    "Option1": Box(136, 72, 89, 33),
+    "Option2": Box(136, 104, 97, 33),
+    "Option3": Box(136, 136, 177, 33),
+    "Command1": Box(328, 256, 89, 65),
+}
+
+# Pages the server has by name; any other path gets a page titled after the path, and any
+# request sent to it as a proxy a page titled after the far host.
+PAGE_TITLES = {
+    "/home.html": "Brivane test home",
+    "/other.html": "Brivane test other page",
+}
+
+
+@dataclass(frozen=True)
+class Request:
+    """One request as the server received it, with its query already decoded as UTF-8."""
+
+    method: str
+    target: str  # the request line's target, as sent
+    via_proxy: bool  # sent to the server as a proxy (absolute URI or CONNECT)
+    host: str
+    port: int | None
+    path: str
+    query: dict = field(hash=False)
+
+    def value(self, name):
+        """The one value of query field `name`; None when it is missing or repeated."""
+        values = self.query.get(name, [])
+        return values[0] if len(values) == 1 else None
+
+    def __str__(self):
+        return f"{self.method} {self.target}{' (proxy)' if self.via_proxy else ''}"
+
+
+def page(title):
+    # The style sheet is asked for only once the page is in: a sign that it has loaded.
+    escaped = html.escape(title)
+    return (
+        '<!DOCTYPE html><html><head><meta charset="utf-8">'
+        f'<title>{escaped}</title><link rel="stylesheet" href="/style.css"></head>'
+        f"<body><h1>{escaped}</h1></body></html>"
+    ).encode("utf-8")
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "BrivaneE2E/1"
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class names it so
+        pass
+
+    def _record(self):
+        if self.command == "CONNECT":
+            host, _, port = self.path.rpartition(":")
+            request = Request(self.command, self.path, True, host, int(port or 0), "", {})
+            self.server.recorder.add(request)
+            return request
+        split = urllib.parse.urlsplit(self.path)
+        if split.scheme and split.netloc:
+            via_proxy, host, port = True, split.hostname or "", split.port
+        else:
+            header = urllib.parse.urlsplit("//" + (self.headers.get("Host") or ""))
+            via_proxy, host, port = False, header.hostname or "", header.port
+        query = urllib.parse.parse_qs(
+            split.query, keep_blank_values=True, encoding="utf-8", errors="replace"
+        )
+        request = Request(
+            self.command, self.path, via_proxy, host, port, split.path or "/", query
+        )
+        self.server.recorder.add(request)
+        return request
+
+    def _answer(self, status, content_type, body):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        # Every visit must reach the server to be seen; nothing comes from a cache.
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _discard_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        if length:
+            self.rfile.read(length)
+
+    def do_GET(self):
+        self._discard_body()
+        request = self._record()
+        if request.path == "/style.css":
+            self._answer(200, "text/css", b"body { background: #fff; }\n")
+        elif request.via_proxy:
+            # Stands in for the far site: answered here, never forwarded.
+            self._answer(200, "text/html; charset=utf-8", page(f"proxied {request.host}"))
+        else:
+            title = PAGE_TITLES.get(request.path, f"Brivane test page {request.path}")
+            self._answer(200, "text/html; charset=utf-8", page(title))
+
+    do_HEAD = do_GET
+    do_POST = do_GET
+
+    def do_CONNECT(self):
+        # No tunnels: an https request must not leave the machine either.
+        self._record()
+        self.send_response(403)
+        self.send_header("Content-Length", "0")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+
+
+class _Recorder:
+    def __init__(self):
+        self._requests = []
+        self._changed = threading.Condition()
+
+    def add(self, request):
+        with self._changed:
+            self._requests.append(request)
+            self._changed.notify_all()
+
+    def snapshot(self):
+        with self._changed:
+            return list(self._requests)
+
+    def wait(self, predicate, timeout):
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for request in self._requests:
+                    if predicate(request):
+                        return request
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self._changed.wait(left)
+
+
+class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A stopped program drops its open connections; that is no fault of anyone's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+class WebAndProxyServer:
+    """Origin server and HTTP proxy on 127.0.0.1, on a port of the system's choosing."""
+
+    def __init__(self):
+        self._server = _Server(("127.0.0.1", 0), _Handler)
+        self._server.recorder = _Recorder()
+        self.port = self._server.server_address[1]
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def requests(self):
+        return self._server.recorder.snapshot()
+
+    def wait_for(self, predicate, timeout=WAIT):
+        return self._server.recorder.wait(predicate, timeout)
+
+    def stop(self):
+        self._server.shutdown()
+        self._server.server_close()
+        self._thread.join(timeout=10)
+
+
+@dataclass(frozen=True)
+class XWindow:
+    id: int
+    x: int
+    y: int
+    width: int
+    height: int
+
+    @property
+    def size(self):
+        return (self.width, self.height)
+
+    @property
+    def position(self):
+        return (self.x, self.y)
+
+
+_GEOMETRY = {
+    "x": re.compile(r"Absolute upper-left X:\s+(-?\d+)"),
+    "y": re.compile(r"Absolute upper-left Y:\s+(-?\d+)"),
+    "width": re.compile(r"Width:\s+(\d+)"),
+    "height": re.compile(r"Height:\s+(\d+)"),
+}
+
+
+def _window_geometry(window_id):
+    result = subprocess.run(
+        ["xwininfo", "-id", str(window_id)], capture_output=True, text=True, timeout=10
+    )
+    if result.returncode != 0 or "IsViewable" not in result.stdout:
+        return None  # gone or unmapped since the search
+    if re.search(r"Override Redirect State:\s+yes", result.stdout):
+        return None  # a tooltip, which the toolkit titles after the program as well
+    values = {}
+    for name, pattern in _GEOMETRY.items():
+        match = pattern.search(result.stdout)
+        if not match:
+            return None
+        values[name] = int(match.group(1))
+    return XWindow(window_id, **values)
+
+
+def mapped_windows():
+    """Every mapped top-level window titled Brivane-Web, with its absolute position and size."""
+    result = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+        capture_output=True,
+        text=True,
+        timeout=10,
+    )
+    windows = []
+    for line in result.stdout.split():
+        geometry = _window_geometry(int(line))
+        if geometry:
+            windows.append(geometry)
+    return windows
+
+
+def poll(condition, timeout=WAIT, interval=0.1):
+    """Calls `condition` until it returns something true, for at most `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=60)
+
+
+_KEYCODE = re.compile(r"^\s*<(\w+)>\s*=\s*\d+\s*;", re.M)
+_ALIAS = re.compile(r"^\s*alias\s*<(\w+)>\s*=\s*<(\w+)>\s*;", re.M)
+_SYMBOLS_KEY = re.compile(r"^\s*key\s*<(\w+)>", re.M)
+
+
+def _section(keymap, kind):
+    match = re.search(kind + r'\s*"[^"]*"\s*\{(.*?)^\};', keymap, re.S | re.M)
+    if not match:
+        raise RuntimeError(f"no {kind} section in the keyboard map")
+    return match
+
+
+def put_on_keyboard(text):
+    """Puts every character of `text` that the keyboard map lacks on a key of its own.
+
+    xdotool types such a character by mapping it on a spare key for one key press only, and
+    takes the key away again before the program may have read the map: the character is then
+    lost now and then. Keys that stay mapped, as on a keyboard layout that has the characters,
+    are typed reliably.
+    """
+    display = os.environ["DISPLAY"]
+    keymap = subprocess.run(
+        ["xkbcomp", "-xkb", display, "-"], capture_output=True, text=True, check=True, timeout=30
+    ).stdout
+    symbols = _section(keymap, "xkb_symbols")
+    keycodes = _section(keymap, "xkb_keycodes").group(1)
+    aliases = dict(_ALIAS.findall(keycodes))
+    used = {aliases.get(name, name) for name in _SYMBOLS_KEY.findall(symbols.group(1))}
+    spare = [name for name in _KEYCODE.findall(keycodes) if name not in used]
+    needed = [f"U{ord(c):04X}" for c in dict.fromkeys(text) if ord(c) > 0x7E]
+    known = set(re.findall(r"\bU[0-9A-F]{4,6}\b", symbols.group(1)))
+    needed = [keysym for keysym in needed if keysym not in known]
+    if not needed:
+        return
+    if len(needed) > len(spare):
+        raise RuntimeError(f"only {len(spare)} spare keys for {len(needed)} characters")
+    keys = "".join(f"    key <{k}> {{ [ {s} ] }};\n" for k, s in zip(reversed(spare), needed))
+    changed = keymap[: symbols.end(1)] + keys + keymap[symbols.end(1) :]
+    subprocess.run(
+        ["xkbcomp", "-w", "0", "-", display],
+        input=changed,
+        capture_output=True,
+        text=True,
+        check=True,
+        timeout=30,
+    )
+
+
+def program_path():
+    """The program under test: the first command-line argument, taken off before unittest."""
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        sys.exit(f"usage: {sys.argv[0]} /path/to/brivane-web [unittest options]")
+    path = sys.argv.pop(1)
+    if not os.access(path, os.X_OK):
+        sys.exit(f"not an executable program: {path}")
+    return os.path.abspath(path)
+
+
+def config_home():
+    folder = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.environ["HOME"], ".config")
+    return os.path.join(folder, "brivane-web")
+
+
+def home_page_file():
+    return os.path.join(config_home(), "Home.txt")
+
+
+def write_home_page_file(address):
+    """A fresh home page file: one line in code page 932, ended by CR LF."""
+    shutil.rmtree(config_home(), ignore_errors=True)
+    os.makedirs(config_home())
+    with open(home_page_file(), "wb") as file:
+        file.write(address.encode("cp932") + b"\r\n")
+
+
+def scratch_folder():
+    base = os.environ.get("BRIVANE_TEST_SCRATCH") or None
+    return tempfile.mkdtemp(prefix="e2e-", dir=base)
+
+
+class Program:
+    """One run of brivane-web, with its proxy pointed at `server` and its output in a log."""
+
+    def __init__(self, path, server):
+        self.server = server
+        self.log_path = os.path.join(scratch_folder(), "program.log")
+        env = dict(os.environ)
+        proxy = f"http://127.0.0.1:{server.port}"
+        for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"):
+            env[name] = proxy
+        for name in ("no_proxy", "NO_PROXY"):
+            env[name] = ""
+        env.pop("all_proxy", None)
+        env.pop("ALL_PROXY", None)
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(
+                [path],
+                env=env,
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=subprocess.STDOUT,
+                start_new_session=True,
+            )
+
+    def log(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as file:
+                return file.read()
+        except OSError as error:
+            return f"(no program log: {error})"
+
+    def report(self, what):
+        """A failure message with what was expected, what the program did, and its log."""
+        status = self.process.poll()
+        state = "running" if status is None else f"exited with status {status}"
+        seen = "\n".join(f"  {request}" for request in self.server.requests()) or "  (none)"
+        windows = "\n".join(f"  {window}" for window in mapped_windows()) or "  (none)"
+        return (
+            f"{what}\nprogram: {state}\nrequests seen:\n{seen}\n"
+            f"mapped {TITLE} windows:\n{windows}\nprogram log:\n{self.log()}"
+        )
+
+    def stop(self):
+        if self.process.poll() is None:
+            # The program's own group holds WebKit's helper processes too.
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait(timeout=10)
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+class BrowserTestCase(unittest.TestCase):
+    """Starts a recording server and the program with a fresh home page file for each test.
+
+    The program and the server are always stopped afterwards, also when a test fails.
+    """
+
+    def setUp(self):
+        if not os.environ.get("DISPLAY"):
+            self.fail("no DISPLAY: run through tests/support/run-isolated.sh --display")
+        self.server = WebAndProxyServer()
+        self.addCleanup(self.server.stop)
+        # No scheme: the program takes it as a web address.
+        write_home_page_file(f"127.0.0.1:{self.server.port}/home.html")
+        self.program = Program(PROGRAM, self.server)
+        self.addCleanup(self.program.stop)
+
+    # --- waiting ---------------------------------------------------------------------------
+
+    def wait_for_request(self, predicate, what, timeout=WAIT):
+        request = self.server.wait_for(predicate, timeout)
+        if request is None:
+            self.fail(self.program.report(f"no request {what} within {timeout:.0f} s"))
+        return request
+
+    def wait_for_window(self, size, what, timeout=WAIT):
+        """The one mapped Brivane-Web window of client size `size`."""
+
+        def found():
+            matching = [window for window in mapped_windows() if window.size == size]
+            return matching[0] if len(matching) == 1 else None
+
+        window = poll(found, timeout)
+        if window is None:
+            self.fail(self.program.report(f"no {what} window sized {size} in {timeout:.0f} s"))
+        return window
+
+    def wait_until_gone(self, window, what, timeout=WAIT):
+        if not poll(lambda: all(w.id != window.id for w in mapped_windows()), timeout):
+            self.fail(self.program.report(f"the {what} window stayed on screen"))
+
+    def wait_for_home_page(self):
+        """Waits until the home page has loaded far enough to ask for its style sheet."""
+        return self.wait_for_request(
+            lambda r: r.host == "127.0.0.1" and r.path == "/style.css",
+            "for the home page's style sheet",
+        )
+
+    # --- input -----------------------------------------------------------------------------
+
+    def focus(self, window):
+        def focused():
+            result = subprocess.run(
+                ["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10
+            )
+            return result.stdout.strip() == str(window.id)
+
+        if focused():
+            return
+        xdotool("windowfocus", str(window.id))
+        if not poll(focused):
+            self.fail(self.program.report(f"window {window.id} did not take the keyboard focus"))
+
+    def click(self, window, box):
+        # With no window manager a click does not move the keyboard focus, and a window that
+        # comes up takes it: the clicked window is focused here, as click-to-focus would.
+        self.focus(window)
+        x, y = box.centre()
+        # One xdotool run keeps the move and the click in order on one connection.
+        xdotool("mousemove", str(window.x + x), str(window.y + y), "click", "1")
+
+    def key(self, *keys):
+        xdotool("key", "--clearmodifiers", *keys)
+
+    def type_text(self, text):
+        put_on_keyboard(text)
+        xdotool("type", "--delay", "30", text)
+
+    def replace_text(self, window, box, text):
+        """Clicks into a text box, selects what it holds and types `text` over it."""
+        self.click(window, box)
+        self.key("ctrl+a")
+        self.type_text(text)
+
+
+def run():
+    """Runs the calling script's tests against the program named on the command line."""
+    global PROGRAM
+    PROGRAM = program_path()
+    unittest.main(module="__main__", verbosity=2)
