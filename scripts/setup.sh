@@ -5,12 +5,12 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-rocknroll
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick
-  libglib2.0-bin python3
+  libglib2.0-bin python3 openssl
   desktop-file-utils appstream dpkg-dev file
 )
 # tools/make-pictures, which redraws the committed pictures, needs these too.

@@ -1,5 +1,6 @@
 #include "browser/browser_window.h"
 
+#include "browser/browser_keys.h"
 #include "browser/typed_address.h"
 #include "forms/form_style.h"
 #include "home/home_page_file.h"
@@ -32,6 +33,7 @@ BrowserWindow::BrowserWindow(app::WindowKind kind, std::unique_ptr<Engine> engin
   engine_->signal_status_text_change().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_WebBrowser1_status_text_change));
   search_strip_ = std::make_unique<search::SearchStrip>(controls, traits_, shell);
+  install_browser_keys(*this);
 }
 
 BrowserWindow::~BrowserWindow() {

@@ -165,7 +165,29 @@ constexpr std::pair<const char*, const char*> kWatchedSignals[] = {
     {"load-failed", nullptr},
     {"notify", "uri"},
     {"mouse-target-changed", nullptr},
+    {"create", nullptr},
+    {"decide-policy", nullptr},
+    {"web-process-terminated", nullptr},
+    {"load-failed-with-tls-errors", nullptr},
+    {"permission-request", nullptr},
+    {"notify", "is-loading"},
+    {"notify", "cursor"},
 };
+
+// The page view inside the engine's widget, found by its type name so the test needs no
+// WebKit headers.
+GObject* page_view_in(GtkWidget* widget) {
+  if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "WebKitWebView") == 0) {
+    return G_OBJECT(widget);
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GObject* found = page_view_in(child)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
 
 // Tells whether a GObject still exists, without keeping it alive.
 class Liveness {
@@ -218,10 +240,12 @@ class WebKitEngineTest : public testing::Test {
     engine_.reset();
   }
 
+  GObject* view() const { return page_view_in(engine_->widget().gobj()); }
+
   // The view's own state, read through GObject so the test needs no WebKit headers.
   bool loading() const {
     gboolean value = FALSE;
-    g_object_get(engine_->widget().gobj(), "is-loading", &value, nullptr);
+    g_object_get(view(), "is-loading", &value, nullptr);
     return value;
   }
   std::string title() const { return string_property("title"); }
@@ -229,7 +253,7 @@ class WebKitEngineTest : public testing::Test {
 
   std::string string_property(const char* name) const {
     gchar* value = nullptr;
-    g_object_get(engine_->widget().gobj(), name, &value, nullptr);
+    g_object_get(view(), name, &value, nullptr);
     std::string text = value != nullptr ? value : "";
     g_free(value);
     return text;
@@ -407,11 +431,13 @@ TEST_F(WebKitEngineTest, AnUnreachableHostFailsQuietlyAndTheEngineCarriesOn) {
 
 TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView) {
   // A view nobody listens to shows which handlers WebKit keeps for itself.
-  GObject* bare_view =
-      G_OBJECT(g_object_ref_sink(g_object_new(G_OBJECT_TYPE(engine_->widget().gobj()), nullptr)));
-  std::map<std::string, int> own_handlers;
+  GObject* bare_view = G_OBJECT(g_object_ref_sink(g_object_new(G_OBJECT_TYPE(view()), nullptr)));
+  std::map<std::pair<std::string, std::string>, int> own_handlers;
+  const auto key = [](const char* signal, const char* detail) {
+    return std::pair<std::string, std::string>(signal, detail != nullptr ? detail : "");
+  };
   for (const auto& [signal, detail] : kWatchedSignals) {
-    own_handlers[signal] = handler_count(bare_view, signal, detail);
+    own_handlers[key(signal, detail)] = handler_count(bare_view, signal, detail);
   }
   g_object_unref(bare_view);
 
@@ -419,16 +445,18 @@ TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView)
   ASSERT_TRUE(spin_until([&] { return server_.requests("/slow") == 1 && loading(); }));
 
   // The window still holds the view, as when a window is closed part way through a load.
-  GObject* view = G_OBJECT(engine_->widget().gobj());
+  GObject* view = this->view();
   const Liveness view_alive(view);
   for (const auto& [signal, detail] : kWatchedSignals) {
-    ASSERT_GT(handler_count(view, signal, detail), own_handlers[signal]) << signal;
+    ASSERT_GT(handler_count(view, signal, detail), own_handlers[key(signal, detail)])
+        << signal << " " << (detail != nullptr ? detail : "");
   }
   engine_.reset();
 
   ASSERT_TRUE(view_alive.alive());
   for (const auto& [signal, detail] : kWatchedSignals) {
-    EXPECT_EQ(handler_count(view, signal, detail), own_handlers[signal]) << signal;
+    EXPECT_EQ(handler_count(view, signal, detail), own_handlers[key(signal, detail)])
+        << signal << " " << (detail != nullptr ? detail : "");
   }
   EXPECT_TRUE(spin_until([&] {
     gboolean still_loading = TRUE;
@@ -446,14 +474,15 @@ TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView)
 TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
   engine_->navigate(server_.url("/page"));
   ASSERT_TRUE(shows("page"));
-  const Liveness view_alive(engine_->widget().gobj());
+  const Liveness view_alive(view());
+  const Liveness widget_alive(engine_->widget().gobj());
 
   window_.unset_child();
   spin_for(100ms);
   ASSERT_TRUE(view_alive.alive()) << "the engine keeps its view alive";
 
   engine_.reset();
-  EXPECT_TRUE(spin_until([&] { return !view_alive.alive(); }));
+  EXPECT_TRUE(spin_until([&] { return !view_alive.alive() && !widget_alive.alive(); }));
 }
 
 }  // namespace

@@ -1,0 +1,964 @@
+// What the page engine does around the pages themselves: new windows, downloads, crashed page
+// processes, bad certificates, permission requests, the shared network session, the busy
+// pointer. Real WebKit views against servers on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+#include <gtkmm/window.h>
+#include <libsoup/soup.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browser/downloads.h"
+#include "browser/page_notice.h"
+#include "browser/webkit_engine.h"
+#include "support/main_loop.h"
+
+namespace brivane::browser {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using brivane::testing::drain_main_loop;
+using brivane::testing::run_until;
+
+void run_for(std::chrono::milliseconds time) {
+  run_until([] { return false; }, time);
+}
+
+std::string html_page(const std::string& title, const std::string& body = "") {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+         "</title></head><body>" + body + "</body></html>";
+}
+
+// One answer of the test server.
+struct Reply {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  Reply(std::string body = "", std::string content_type = "text/html; charset=utf-8",
+        Headers headers = {})
+      : body(std::move(body)), content_type(std::move(content_type)), headers(std::move(headers)) {}
+
+  std::string body;
+  std::string content_type;
+  Headers headers;
+};
+
+Reply attachment(const std::string& disposition, const std::string& body) {
+  return {body, "application/octet-stream", {{"Content-Disposition", disposition}}};
+}
+
+// Serves fixed answers on 127.0.0.1 from the test's own main loop, over TLS when given a
+// certificate, and counts the requests per path. An unknown path gets a page titled by its
+// path; "/slow" is answered only by finish_slow_pages().
+class Server {
+ public:
+  explicit Server(GTlsCertificate* certificate = nullptr)
+      : server_(certificate != nullptr ? soup_server_new("tls-certificate", certificate, nullptr)
+                                       : soup_server_new(nullptr, nullptr)),
+        scheme_(certificate != nullptr ? "https" : "http") {
+    soup_server_add_handler(server_, nullptr, &Server::on_request, this, nullptr);
+    GError* error = nullptr;
+    const auto options = SoupServerListenOptions(
+        SOUP_SERVER_LISTEN_IPV4_ONLY | (certificate != nullptr ? SOUP_SERVER_LISTEN_HTTPS : 0));
+    if (!soup_server_listen_local(server_, 0, options, &error)) {
+      ADD_FAILURE() << "cannot listen: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    GSList* uris = soup_server_get_uris(server_);
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+
+  ~Server() {
+    for (SoupServerMessage* message : slow_) {
+      g_object_unref(message);
+    }
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+  }
+
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  void on(const std::string& path, Reply reply) { replies_[path] = std::move(reply); }
+
+  // Asks for a login (HTTP basic) on `path`, and takes only `user` with `password`.
+  void require_login(const std::string& path, const std::string& user,
+                     const std::string& password) {
+    login_ = {user, password};
+    SoupAuthDomain* domain = soup_auth_domain_basic_new("realm", "brivane-test", nullptr);
+    soup_auth_domain_add_path(domain, path.c_str());
+    soup_auth_domain_basic_set_auth_callback(
+        domain,
+        [](SoupAuthDomain*, SoupServerMessage*, const char* user, const char* password,
+           gpointer data) -> gboolean {
+          const auto* login = static_cast<std::pair<std::string, std::string>*>(data);
+          return login->first == user && login->second == password;
+        },
+        &login_, nullptr);
+    soup_server_add_auth_domain(server_, domain);
+    g_object_unref(domain);
+  }
+
+  std::string url(const std::string& path) const {
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int requests(const std::string& path) const {
+    const auto found = requests_.find(path);
+    return found == requests_.end() ? 0 : found->second;
+  }
+  int all_requests() const {
+    int sum = 0;
+    for (const auto& [path, count] : requests_) {
+      sum += count;
+    }
+    return sum;
+  }
+  // The Cookie header of the last request for `path`.
+  std::string cookie(const std::string& path) const {
+    const auto found = cookies_.find(path);
+    return found == cookies_.end() ? "" : found->second;
+  }
+
+  void finish_slow_pages() {
+    for (SoupServerMessage* message : slow_) {
+      answer(message, {html_page("slow")});
+      soup_server_message_unpause(message);
+      g_object_unref(message);
+    }
+    slow_.clear();
+  }
+
+ private:
+  static void answer(SoupServerMessage* message, const Reply& reply) {
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    for (const auto& [name, value] : reply.headers) {
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    soup_server_message_set_response(message, reply.content_type.c_str(), SOUP_MEMORY_COPY,
+                                     reply.body.data(), reply.body.size());
+  }
+
+  static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                         gpointer data) {
+    auto* self = static_cast<Server*>(data);
+    ++self->requests_[path];
+    const char* cookie =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
+    self->cookies_[path] = cookie != nullptr ? cookie : "";
+    if (std::string_view(path) == "/slow") {
+      self->slow_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+      soup_server_message_pause(message);
+      return;
+    }
+    const auto found = self->replies_.find(path);
+    answer(message, found != self->replies_.end() ? found->second
+                                                  : Reply{html_page(std::string(path).substr(1))});
+  }
+
+  SoupServer* server_;
+  std::string scheme_;
+  int port_ = 0;
+  std::map<std::string, Reply> replies_;
+  std::map<std::string, int> requests_;
+  std::map<std::string, std::string> cookies_;
+  std::vector<SoupServerMessage*> slow_;
+  std::pair<std::string, std::string> login_;
+};
+
+// An HTTP server on 127.0.0.1 that starts a download, sends a little of it and keeps the
+// connection open until hang_up(), which closes it with the download unfinished.
+class BrokenDownloadServer {
+ public:
+  BrokenDownloadServer() : service_(g_socket_service_new()) {
+    GError* error = nullptr;
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    GSocketAddress* bound = nullptr;
+    if (!g_socket_listener_add_address(G_SOCKET_LISTENER(service_), address, G_SOCKET_TYPE_STREAM,
+                                       G_SOCKET_PROTOCOL_TCP, nullptr, &bound, &error)) {
+      ADD_FAILURE() << "cannot listen: " << error->message;
+      g_error_free(error);
+    } else {
+      port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+      g_object_unref(bound);
+    }
+    g_object_unref(address);
+    g_object_unref(loopback);
+    g_signal_connect(service_, "incoming", G_CALLBACK(&BrokenDownloadServer::on_incoming), this);
+  }
+
+  ~BrokenDownloadServer() {
+    hang_up();
+    g_socket_service_stop(service_);
+    g_socket_listener_close(G_SOCKET_LISTENER(service_));
+    g_object_unref(service_);
+    // Reads still pending end with the connections closed above.
+    drain_main_loop();
+  }
+
+  BrokenDownloadServer(const BrokenDownloadServer&) = delete;
+  BrokenDownloadServer& operator=(const BrokenDownloadServer&) = delete;
+
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  bool answered() const { return answered_; }
+
+  void hang_up() {
+    for (auto& client : clients_) {
+      g_socket_close(g_socket_connection_get_socket(client->connection), nullptr);
+    }
+  }
+
+ private:
+  struct Client {
+    BrokenDownloadServer* server;
+    GSocketConnection* connection;
+    std::string request;
+    char buffer[1024];
+    ~Client() { g_object_unref(connection); }
+  };
+
+  static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*,
+                              gpointer data) {
+    auto* self = static_cast<BrokenDownloadServer*>(data);
+    self->clients_.push_back(
+        std::make_unique<Client>(self, G_SOCKET_CONNECTION(g_object_ref(connection))));
+    read_more(self->clients_.back().get());
+    return TRUE;
+  }
+
+  // The request is read to its end before answering, so closing later is a plain end of the
+  // stream. Reads never block: WebKit may open a connection it sends nothing on.
+  static void read_more(Client* client) {
+    g_input_stream_read_async(
+        g_io_stream_get_input_stream(G_IO_STREAM(client->connection)), client->buffer,
+        sizeof client->buffer, G_PRIORITY_DEFAULT, nullptr,
+        [](GObject* in, GAsyncResult* result, gpointer data) {
+          auto* client = static_cast<Client*>(data);
+          const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(in), result, nullptr);
+          if (got <= 0) {
+            return;
+          }
+          client->request.append(client->buffer, got);
+          if (client->request.find("\r\n\r\n") == std::string::npos) {
+            read_more(client);
+          } else {
+            client->server->answer(client->connection);
+          }
+        },
+        client);
+  }
+
+  void answer(GSocketConnection* connection) {
+    // Small enough for the socket's buffers: WebKit reads on only once the test's main loop,
+    // which runs the view too, has decided to download.
+    const std::string part(4 * 1024, 'x');
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+        "Content-Disposition: attachment; filename=\"broken.bin\"\r\nContent-Length: " +
+        std::to_string(part.size() * 256) + "\r\n\r\n";
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    g_output_stream_write_all(out, head.data(), head.size(), nullptr, nullptr, nullptr);
+    g_output_stream_write_all(out, part.data(), part.size(), nullptr, nullptr, nullptr);
+    answered_ = true;
+  }
+
+  GSocketService* service_;
+  int port_ = 0;
+  bool answered_ = false;
+  std::vector<std::unique_ptr<Client>> clients_;
+};
+
+// The page view inside the engine's widget.
+WebKitWebView* page_view_in(GtkWidget* widget) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) {
+    return WEBKIT_WEB_VIEW(widget);
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (WebKitWebView* found = page_view_in(child)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+// Every widget of `type` inside `widget`.
+void find_all(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) {
+    found.push_back(widget);
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    find_all(child, type, found);
+  }
+}
+
+std::set<std::string> files_in(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Counts the emissions of a view signal on any view, whoever handles it.
+class SignalCounter {
+ public:
+  explicit SignalCounter(const char* signal)
+      : id_(g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW)),
+        hook_(g_signal_add_emission_hook(id_, 0, &SignalCounter::on_emission, this, nullptr)) {}
+  ~SignalCounter() { g_signal_remove_emission_hook(id_, hook_); }
+  SignalCounter(const SignalCounter&) = delete;
+  SignalCounter& operator=(const SignalCounter&) = delete;
+
+  int count() const { return count_; }
+  // The type of the object each emission carried first (the request, the dialog, ...).
+  const std::vector<std::string>& carried() const { return carried_; }
+
+ private:
+  static gboolean on_emission(GSignalInvocationHint*, guint n, const GValue* values,
+                              gpointer data) {
+    auto* self = static_cast<SignalCounter*>(data);
+    ++self->count_;
+    if (n > 1 && G_VALUE_HOLDS_OBJECT(&values[1]) && g_value_get_object(&values[1]) != nullptr) {
+      self->carried_.push_back(G_OBJECT_TYPE_NAME(g_value_get_object(&values[1])));
+    }
+    return TRUE;
+  }
+
+  guint id_;
+  gulong hook_;
+  int count_ = 0;
+  std::vector<std::string> carried_;
+};
+
+// A page engine in a real window, the way a browser window holds it.
+class PageHandlingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_ = make_webkit_engine();
+    window_.set_default_size(800, 600);
+    window_.set_child(engine_->widget());
+    window_.present();
+    view_ = page_view_in(engine_->widget().gobj());
+    ASSERT_NE(view_, nullptr);
+  }
+
+  void TearDown() override {
+    window_.unset_child();
+    engine_.reset();
+    drain_main_loop();
+  }
+
+  std::string title() const {
+    const char* title = webkit_web_view_get_title(view_);
+    return title != nullptr ? title : "";
+  }
+  bool loading() const { return webkit_web_view_is_loading(view_); }
+  bool shows(const std::string& page_title, std::chrono::milliseconds limit = 20s) {
+    return run_until([&] { return !loading() && title() == page_title; }, limit);
+  }
+
+  // Runs `script` in the page and returns its value as text ("" when it throws).
+  std::string run_script(const std::string& script) {
+    struct Outcome {
+      bool done = false;
+      std::string value;
+    };
+    // Shared with the callback, which may come after a timed-out wait has returned.
+    auto outcome = std::make_shared<Outcome>();
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Outcome>> outcome(
+              static_cast<std::shared_ptr<Outcome>*>(data));
+          JSCValue* value =
+              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          if (value != nullptr) {
+            gchar* text = jsc_value_to_string(value);
+            (*outcome)->value = text;
+            g_free(text);
+            g_object_unref(value);
+          }
+          (*outcome)->done = true;
+        },
+        new std::shared_ptr<Outcome>(outcome));
+    EXPECT_TRUE(run_until([&] { return outcome->done; })) << script;
+    return outcome->value;
+  }
+
+  GtkLabel* notice_label() {
+    std::vector<GtkWidget*> revealers;
+    find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_REVEALER, revealers);
+    if (revealers.size() != 1) {
+      return nullptr;
+    }
+    std::vector<GtkWidget*> labels;
+    find_all(revealers.front(), GTK_TYPE_LABEL, labels);
+    return labels.size() == 1 ? GTK_LABEL(labels.front()) : nullptr;
+  }
+  std::string notice_text() {
+    GtkLabel* label = notice_label();
+    return label != nullptr ? gtk_label_get_text(label) : "";
+  }
+  bool notice_shown() {
+    std::vector<GtkWidget*> revealers;
+    find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_REVEALER, revealers);
+    return revealers.size() == 1 && gtk_revealer_get_reveal_child(GTK_REVEALER(revealers[0]));
+  }
+
+  static fs::path downloads() { return fs::path(g_get_home_dir()) / "Downloads"; }
+
+  Server server_;
+  Gtk::Window window_;
+  std::unique_ptr<Engine> engine_;
+  WebKitWebView* view_ = nullptr;
+};
+
+// --- New windows -------------------------------------------------------------------------
+
+TEST_F(PageHandlingTest, ALinkForANewWindowOpensInTheSameView) {
+  server_.on("/links", {html_page("links", "<a href=\"/opened\" target=\"_blank\">open</a>")});
+  engine_->navigate(server_.url("/links"));
+  ASSERT_TRUE(shows("links"));
+
+  run_script("document.querySelector('a').click()");
+  ASSERT_TRUE(shows("opened"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/opened"));
+  EXPECT_EQ(server_.requests("/opened"), 1);
+  // Back returns to the page that had the link.
+  engine_->go_back();
+  EXPECT_TRUE(shows("links"));
+}
+
+TEST_F(PageHandlingTest, AScriptOpeningAWindowLoadsItsPageInTheSameView) {
+  engine_->navigate(server_.url("/start"));
+  ASSERT_TRUE(shows("start"));
+
+  run_script("window.open('/opened?from=script'); 'done'");
+  ASSERT_TRUE(shows("opened"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/opened?from=script"));
+  EXPECT_EQ(server_.requests("/opened"), 1);
+}
+
+// No click asked for it: the page could as well have gone there by itself, so nothing is blocked.
+TEST_F(PageHandlingTest, APageOpeningAWindowOnItsOwnLoadsItsPageInTheSameView) {
+  server_.on("/auto", {html_page("auto",
+                                 "<script>setTimeout(() => window.open('/popped'), 100)"
+                                 "</script>")});
+  engine_->navigate(server_.url("/auto"));
+  ASSERT_TRUE(shows("popped"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/popped"));
+}
+
+TEST_F(PageHandlingTest, AScriptOpeningAnEmptyWindowLeavesThePageAlone) {
+  engine_->navigate(server_.url("/start"));
+  ASSERT_TRUE(shows("start"));
+
+  run_script("window.open(); 'done'");
+  run_for(500ms);
+  EXPECT_EQ(title(), "start");
+  EXPECT_EQ(engine_->location_url(), server_.url("/start"));
+}
+
+// --- Downloads ---------------------------------------------------------------------------
+
+struct NameCase {
+  const char* suggested;
+  const char* safe;
+};
+
+TEST(SafeDownloadName, KeepsOnlyAHarmlessLastComponent) {
+  const std::string long_stem(300, 'a');
+  const NameCase cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"報告書 2024.pdf", "報告書 2024.pdf"},
+      {"../../x", "x"},
+      {"/etc/passwd", "passwd"},
+      {"..\\..\\windows.ini", "windows.ini"},
+      {"folder/", "download"},
+      {".bashrc", "bashrc"},
+      {"...hidden.txt", "hidden.txt"},
+      {"..", "download"},
+      {"", "download"},
+      {"   ", "download"},
+      {"\u3000全角.txt\u3000", "全角.txt"},
+      {" . profile", "profile"},
+      {"a\tb\nc\x7f.txt", "abc.txt"},
+      {"photo\u202Egpj.exe", "photogpj.exe"},
+      {"x\xff\xfey.txt", "x\uFFFD\uFFFDy.txt"},
+  };
+  for (const auto& [suggested, safe] : cases) {
+    EXPECT_EQ(safe_download_name(suggested), safe) << "suggested: " << suggested;
+  }
+  // A NUL ends nothing early and leaves no byte behind.
+  EXPECT_EQ(safe_download_name(std::string("a\0b.txt", 7)), "ab.txt");
+
+  // Long names are cut to fit the file system, extension kept, never inside a character.
+  const std::string cut = safe_download_name(long_stem + ".pdf");
+  EXPECT_EQ(cut.size(), 200u);
+  EXPECT_TRUE(cut.ends_with("a.pdf"));
+  std::string wide;
+  for (int i = 0; i < 100; ++i) {
+    wide += "字";
+  }
+  const std::string cut_wide = safe_download_name(wide + ".txt");
+  EXPECT_LE(cut_wide.size(), 200u);
+  EXPECT_TRUE(g_utf8_validate(cut_wide.c_str(), -1, nullptr));
+  EXPECT_TRUE(cut_wide.ends_with("字.txt"));
+}
+
+TEST(UnusedDownloadPath, CountsUpPastTakenNamesAndPartialDownloads) {
+  const fs::path folder = fs::path(g_get_home_dir()) / "unused-path-test";
+  fs::create_directories(folder);
+  EXPECT_EQ(unused_download_path(folder, "a.txt"), folder / "a.txt");
+  std::ofstream(folder / "a.txt") << "1";
+  std::ofstream(folder / "a (1).txt") << "2";
+  EXPECT_EQ(unused_download_path(folder, "a.txt"), folder / "a (2).txt");
+  // WebKit writes into "<name>.wkdownload"; someone else's file of that name is taken too.
+  std::ofstream(folder / "b.tar.gz.wkdownload") << "3";
+  EXPECT_EQ(unused_download_path(folder, "b.tar.gz"), folder / "b.tar (1).gz");
+  fs::create_symlink(folder / "nowhere", folder / "link");
+  EXPECT_EQ(unused_download_path(folder, "link"), folder / "link (1)");
+  fs::remove_all(folder);
+}
+
+class DownloadTest : public PageHandlingTest {
+ protected:
+  void SetUp() override {
+    PageHandlingTest::SetUp();
+    fs::remove_all(downloads());
+    engine_->navigate(server_.url("/start"));
+    ASSERT_TRUE(shows("start"));
+  }
+
+  // Downloads `path`, waits until it is saved and returns the name of the new file.
+  std::string download(const std::string& path) {
+    const auto before = files_in(downloads());
+    engine_->navigate(server_.url(path));
+    std::string name;
+    const bool saved = run_until([&] {
+      for (const auto& file : files_in(downloads())) {
+        if (!before.contains(file) && !file.ends_with(".wkdownload")) {
+          name = file;
+        }
+      }
+      return !name.empty() && notice_text() == "保存しました: " + (downloads() / name).string();
+    });
+    EXPECT_TRUE(saved) << path << ", notice: " << notice_text();
+    EXPECT_EQ(files_in(downloads()).size(), before.size() + 1) << "one new file";
+    return saved ? name : "";
+  }
+};
+
+TEST_F(DownloadTest, AnAttachmentIsSavedIntoTheDownloadsFolderAndThePageStays) {
+  server_.on("/report", attachment("attachment; filename=\"report.pdf\"", "%PDF-1.4 report"));
+  EXPECT_EQ(download("/report"), "report.pdf");
+  EXPECT_EQ(read_file(downloads() / "report.pdf"), "%PDF-1.4 report");
+  EXPECT_TRUE(notice_shown());
+  EXPECT_EQ(title(), "start");
+  EXPECT_EQ(engine_->location_url(), server_.url("/start"));
+}
+
+// Shown pages would otherwise be shown: the attachment mark alone makes them downloads.
+TEST_F(DownloadTest, AnAttachmentOfAKindTheViewCouldShowIsSavedAsWell) {
+  server_.on("/page.html",
+             {html_page("never shown"), "text/html", {{"Content-Disposition", "attachment"}}});
+  EXPECT_EQ(download("/page.html"), "page.html");
+  EXPECT_EQ(title(), "start");
+}
+
+TEST_F(DownloadTest, AResponseOfAnUnknownTypeIsSavedUnderTheNameInItsAddress) {
+  server_.on("/files/data.bin", {"\x01\x02 data", "application/x-brivane-unknown"});
+  EXPECT_EQ(download("/files/data.bin"), "data.bin");
+  EXPECT_EQ(read_file(downloads() / "data.bin"), "\x01\x02 data");
+  EXPECT_EQ(title(), "start");
+}
+
+TEST_F(DownloadTest, HostileNamesAreMadeSafeAndNothingLandsOutsideTheFolder) {
+  const NameCase cases[] = {
+      {"attachment; filename=\"../../x\"", "x"},
+      {"attachment; filename=\".bashrc\"", "bashrc"},
+      {"attachment; filename=\"/tmp/abs.txt\"", "abs.txt"},
+      {"attachment; filename*=UTF-8''..%2F..%2Fencoded.txt", "encoded.txt"},
+  };
+  int n = 0;
+  for (const auto& [disposition, safe] : cases) {
+    const std::string path = "/hostile" + std::to_string(++n);
+    server_.on(path, attachment(disposition, path));
+    EXPECT_EQ(download(path), safe) << disposition;
+    EXPECT_EQ(read_file(downloads() / safe), path);
+  }
+  // Only the folder holds what was downloaded.
+  const fs::path scratch = fs::path(g_get_home_dir()).parent_path();
+  for (const auto& entry : fs::recursive_directory_iterator(scratch)) {
+    if (entry.is_regular_file() && entry.path().parent_path() != downloads()) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name != "x" && name != "bashrc" && name != ".bashrc" && name != "abs.txt" &&
+                  name != "encoded.txt")
+          << entry.path();
+    }
+  }
+}
+
+TEST_F(DownloadTest, AnExistingFileIsNeverOverwritten) {
+  fs::create_directories(downloads());
+  std::ofstream(downloads() / "notes.txt") << "mine";
+  server_.on("/notes", attachment("attachment; filename=\"notes.txt\"", "first"));
+  EXPECT_EQ(download("/notes"), "notes (1).txt");
+  EXPECT_EQ(download("/notes"), "notes (2).txt");
+  EXPECT_EQ(read_file(downloads() / "notes.txt"), "mine");
+  EXPECT_EQ(read_file(downloads() / "notes (1).txt"), "first");
+  EXPECT_EQ(read_file(downloads() / "notes (2).txt"), "first");
+}
+
+TEST_F(DownloadTest, TheDesktopsDownloadsFolderIsUsedAndCreated) {
+  const fs::path config = g_get_user_config_dir();
+  const fs::path saved = fs::path(g_get_home_dir()) / "保存先";
+  fs::remove_all(saved);
+  fs::create_directories(config);
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/保存先\"\n";
+  g_reload_user_special_dirs_cache();
+  server_.on("/file", attachment("attachment; filename=\"file.txt\"", "text"));
+
+  engine_->navigate(server_.url("/file"));
+  EXPECT_TRUE(run_until([&] {
+    return notice_text() == "保存しました: " + (saved / "file.txt").string();
+  })) << notice_text();
+  EXPECT_EQ(read_file(saved / "file.txt"), "text");
+  EXPECT_FALSE(fs::exists(downloads()));
+
+  // GLib keeps a folder it knew when the file names none, so the file names the usual one.
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
+  g_reload_user_special_dirs_cache();
+}
+
+TEST_F(DownloadTest, ADownloadCutOffMidwayLeavesNoFileUnderItsName) {
+  BrokenDownloadServer broken;
+  engine_->navigate(broken.url("/broken"));
+  ASSERT_TRUE(run_until([&] { return notice_text() == "ダウンロードしています: broken.bin"; }))
+      << notice_text();
+  // Part of it has arrived; now the server goes away.
+  ASSERT_TRUE(run_until([&] { return broken.answered() && !files_in(downloads()).empty(); }));
+  broken.hang_up();
+
+  ASSERT_TRUE(run_until([&] {
+    return notice_text() == "ダウンロードできませんでした: broken.bin";
+  })) << notice_text();
+  EXPECT_TRUE(run_until([&] { return files_in(downloads()).empty(); }))
+      << *files_in(downloads()).begin();
+  // The failed name is free again for the next try.
+  server_.on("/broken.bin", attachment("attachment; filename=\"broken.bin\"", "whole"));
+  EXPECT_EQ(download("/broken.bin"), "broken.bin");
+}
+
+TEST_F(DownloadTest, TheNoticeGoesAwayByItself) {
+  server_.on("/a", attachment("attachment; filename=\"a.txt\"", "a"));
+  ASSERT_EQ(download("/a"), "a.txt");
+  ASSERT_TRUE(notice_shown());
+  EXPECT_TRUE(run_until([&] { return !notice_shown(); }, PageNotice::kShownFor + 3s));
+  // It lies over the page without taking any of the page's room.
+  GtkWidget* overlay = GTK_WIDGET(engine_->widget().gobj());
+  EXPECT_EQ(gtk_widget_get_width(GTK_WIDGET(view_)), gtk_widget_get_width(overlay));
+  EXPECT_EQ(gtk_widget_get_height(GTK_WIDGET(view_)), gtk_widget_get_height(overlay));
+  EXPECT_GT(gtk_widget_get_width(overlay), 0);
+}
+
+// --- Crashed page processes --------------------------------------------------------------
+
+TEST_F(PageHandlingTest, AKilledPageIsReloadedOnceThenAQuickSecondKillShowsANotice) {
+  // Another view of the program, which a crash of this page must leave alone.
+  auto other = make_webkit_engine();
+  Gtk::Window other_window;
+  other_window.set_child(other->widget());
+  other_window.present();
+  other->navigate(server_.url("/other"));
+
+  // "&lt;" shows as "<" unless the notice escapes the address.
+  const std::string address = server_.url("/page?a=1&lt;b");
+  engine_->navigate(address);
+  ASSERT_TRUE(shows("page"));
+  ASSERT_TRUE(run_until([&] { return server_.requests("/other") == 1; }));
+  // Left in the page's process; gone once another process shows the page.
+  ASSERT_EQ(run_script("window.marker = 'old'"), "old");
+
+  webkit_web_view_terminate_web_process(view_);
+  ASSERT_TRUE(run_until([&] { return run_script("typeof window.marker") == "undefined"; }));
+  EXPECT_TRUE(shows("page"));
+  EXPECT_EQ(engine_->location_url(), address);
+
+  webkit_web_view_terminate_web_process(view_);
+  ASSERT_TRUE(shows("ページを表示できませんでした"));
+  EXPECT_EQ(engine_->location_url(), address);
+  const std::string text = run_script("document.body.innerText");
+  EXPECT_NE(text.find(address), std::string::npos) << text;
+  EXPECT_EQ(run_script("document.querySelector('a').getAttribute('href')"), address);
+
+  // The link tries again.
+  const int requests = server_.requests("/page");
+  run_script("document.querySelector('a').click()");
+  ASSERT_TRUE(shows("page"));
+  EXPECT_EQ(server_.requests("/page"), requests + 1);
+  EXPECT_EQ(engine_->location_url(), address);
+
+  EXPECT_EQ(server_.requests("/other"), 1);
+  other_window.unset_child();
+}
+
+TEST_F(PageHandlingTest, AKilledBlankViewStaysBlankAndCarriesOn) {
+  webkit_web_view_terminate_web_process(view_);
+  run_for(300ms);
+  EXPECT_EQ(engine_->location_url(), "");
+  engine_->navigate(server_.url("/page"));
+  EXPECT_TRUE(shows("page"));
+}
+
+// --- Certificates ------------------------------------------------------------------------
+
+// A self-signed certificate for 127.0.0.1, made by openssl in the test's scratch folder.
+GTlsCertificate* self_signed_certificate() {
+  const fs::path folder = fs::path(g_get_home_dir()) / "tls";
+  fs::create_directories(folder);
+  const std::string key = (folder / "key.pem").string();
+  const std::string cert = (folder / "cert.pem").string();
+  const std::string command =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+      "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert;
+  gint status = 0;
+  gchar* errors = nullptr;
+  if (!g_spawn_command_line_sync(command.c_str(), nullptr, &errors, &status, nullptr) ||
+      !g_spawn_check_wait_status(status, nullptr)) {
+    ADD_FAILURE() << "openssl failed: " << (errors != nullptr ? errors : "");
+    g_free(errors);
+    return nullptr;
+  }
+  g_free(errors);
+  GError* error = nullptr;
+  GTlsCertificate* certificate =
+      g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), &error);
+  if (certificate == nullptr) {
+    ADD_FAILURE() << error->message;
+    g_error_free(error);
+  }
+  return certificate;
+}
+
+TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheHost) {
+  GTlsCertificate* certificate = self_signed_certificate();
+  ASSERT_NE(certificate, nullptr);
+  Server secure(certificate);
+  g_object_unref(certificate);
+  secure.on("/secret", {html_page("secret",
+                                  "<img src=\"/image.png\"><script src=\"/s.js\">"
+                                  "</script>")});
+  SignalCounter failures("load-failed");
+
+  const std::string address = secure.url("/secret");
+  engine_->navigate(address);
+  ASSERT_TRUE(shows("安全に接続できません"));
+  EXPECT_EQ(engine_->location_url(), address);
+  const std::string text = run_script("document.body.innerText");
+  EXPECT_NE(text.find("127.0.0.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("証明書の発行元が信頼されていません"), std::string::npos) << text;
+  // Nothing to click through to the page.
+  EXPECT_EQ(run_script("document.querySelectorAll('a,button,form,input').length"), "0");
+
+  // Loading it again changes nothing.
+  engine_->refresh();
+  run_for(500ms);
+  EXPECT_TRUE(shows("安全に接続できません"));
+  EXPECT_EQ(secure.all_requests(), 0);
+  EXPECT_EQ(failures.count(), 0) << "WebKit's own error page was asked for";
+}
+
+// --- Permissions and the page's own dialogs ----------------------------------------------
+
+TEST_F(PageHandlingTest, PermissionRequestsAreDenied) {
+  SignalCounter requests("permission-request");
+  // Stands for anything after the engine that would let a request through (WebKit's own
+  // handler happens to deny): the engine must answer first, and say no.
+  g_signal_connect(view_, "permission-request",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPermissionRequest* request) -> gboolean {
+                     webkit_permission_request_allow(request);
+                     return TRUE;
+                   }),
+                   nullptr);
+  server_.on("/ask", {html_page("ask",
+                                "<script>"
+                                "navigator.geolocation.getCurrentPosition("
+                                "  () => { document.title = 'located'; },"
+                                "  (e) => { document.title = 'refused ' + e.code; });"
+                                "</script>")});
+  engine_->navigate(server_.url("/ask"));
+  // 1 is PERMISSION_DENIED.
+  ASSERT_TRUE(run_until([&] { return title() == "refused 1"; })) << title();
+
+  EXPECT_EQ(run_script("Notification.requestPermission().then(p => document.title = p); 'asked'"),
+            "asked");
+  ASSERT_TRUE(run_until([&] { return title() == "denied"; })) << title();
+  EXPECT_EQ(requests.count(), 2);
+  EXPECT_EQ(requests.carried(), (std::vector<std::string>{"WebKitGeolocationPermissionRequest",
+                                                          "WebKitNotificationPermissionRequest"}));
+}
+
+// The button inside `root` labelled `label`, or nullptr.
+GtkWidget* find_button(GtkWidget* root, const char* label) {
+  std::vector<GtkWidget*> buttons;
+  find_all(root, GTK_TYPE_BUTTON, buttons);
+  for (GtkWidget* button : buttons) {
+    if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(PageHandlingTest, ThePagesOwnDialogsShowInTheView) {
+  SignalCounter dialogs("script-dialog");
+  engine_->navigate(server_.url("/start"));
+  ASSERT_TRUE(shows("start"));
+
+  run_script("setTimeout(() => { document.title = confirm('続けますか') ? 'yes' : 'no'; }, 0); 1");
+  GtkWidget* ok = nullptr;
+  ASSERT_TRUE(run_until([&] { return (ok = find_button(GTK_WIDGET(view_), "_OK")) != nullptr; }));
+  EXPECT_EQ(dialogs.count(), 1);
+  g_signal_emit_by_name(ok, "clicked");
+  EXPECT_TRUE(shows("yes"));
+}
+
+TEST_F(PageHandlingTest, ALoginShowsTheEnginesLoginDialog) {
+  server_.require_login("/private", "taro", "ひみつ");
+  engine_->navigate(server_.url("/private"));
+  GtkWidget* log_in = nullptr;
+  ASSERT_TRUE(run_until(
+      [&] { return (log_in = find_button(GTK_WIDGET(view_), "_Authenticate")) != nullptr; }));
+  // The server has let nothing through yet.
+  EXPECT_EQ(server_.requests("/private"), 0);
+
+  std::vector<GtkWidget*> boxes;
+  find_all(GTK_WIDGET(view_), GTK_TYPE_ENTRY, boxes);
+  ASSERT_EQ(boxes.size(), 2u);  // user name and password
+  gtk_editable_set_text(GTK_EDITABLE(boxes[0]), "taro");
+  gtk_editable_set_text(GTK_EDITABLE(boxes[1]), "ひみつ");
+  g_signal_emit_by_name(log_in, "clicked");
+  EXPECT_TRUE(shows("private"));
+  EXPECT_EQ(engine_->location_url(), server_.url("/private"));
+}
+
+// --- The network session -----------------------------------------------------------------
+
+TEST_F(PageHandlingTest, AllViewsShareOneSessionKeptInTheProgramsFolders) {
+  server_.on("/set", {html_page("set"), "text/html", {{"Set-Cookie", "visit=1; Max-Age=3600"}}});
+  engine_->navigate(server_.url("/set"));
+  ASSERT_TRUE(shows("set"));
+
+  auto other = make_webkit_engine();
+  Gtk::Window other_window;
+  other_window.set_child(other->widget());
+  other_window.present();
+  other->navigate(server_.url("/echo"));
+  ASSERT_TRUE(run_until([&] { return server_.requests("/echo") == 1; }));
+  EXPECT_EQ(server_.cookie("/echo"), "visit=1");
+  other_window.unset_child();
+
+  // Kept in the program's own folders, the cookie in a file of its own that outlives the run.
+  const fs::path data = fs::path(g_get_user_data_dir()) / "brivane-web";
+  const fs::path cache = fs::path(g_get_user_cache_dir()) / "brivane-web";
+  EXPECT_TRUE(run_until([&] {
+    for (const char* file : {"cookies.sqlite", "cookies.sqlite-wal"}) {
+      if (read_file(data / file).find("visit") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  })) << "no cookie stored in "
+      << data;
+  EXPECT_TRUE(run_until([&] { return fs::exists(cache) && !fs::is_empty(cache); })) << cache;
+}
+
+// --- The engine's widget -------------------------------------------------------------------
+
+// A window's focus order gives the focus to the engine's widget; the page itself must get it.
+TEST_F(PageHandlingTest, FocusingTheEnginesWidgetFocusesThePage) {
+  engine_->navigate(server_.url("/start"));
+  ASSERT_TRUE(shows("start"));
+  ASSERT_TRUE(engine_->widget().grab_focus());
+  GtkWidget* focus = gtk_window_get_focus(window_.gobj());
+  EXPECT_TRUE(focus == GTK_WIDGET(view_) ||
+              (focus != nullptr && gtk_widget_is_ancestor(focus, GTK_WIDGET(view_))))
+      << (focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : "nothing");
+}
+
+// --- The busy pointer --------------------------------------------------------------------
+
+std::string pointer_cursor(Gtk::Window& window) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window.gobj()));
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  GdkCursor* cursor = gdk_surface_get_device_cursor(surface, pointer);
+  const char* name = cursor != nullptr ? gdk_cursor_get_name(cursor) : nullptr;
+  return name != nullptr ? name : "";
+}
+
+bool move_pointer(int x, int y) {
+  const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
+  gint status = 0;
+  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
+         g_spawn_check_wait_status(status, nullptr);
+}
+
+TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
+  engine_->navigate(server_.url("/start"));
+  ASSERT_TRUE(shows("start"));
+  ASSERT_TRUE(move_pointer(300, 400));
+  run_for(300ms);
+  EXPECT_NE(pointer_cursor(window_), "progress");
+
+  engine_->navigate(server_.url("/slow"));
+  ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1; }));
+  EXPECT_TRUE(run_until([&] { return pointer_cursor(window_) == "progress"; }))
+      << pointer_cursor(window_);
+  // Moving over the page while it loads keeps it busy.
+  ASSERT_TRUE(move_pointer(320, 420));
+  run_for(300ms);
+  EXPECT_EQ(pointer_cursor(window_), "progress");
+
+  server_.finish_slow_pages();
+  ASSERT_TRUE(shows("slow"));
+  EXPECT_TRUE(run_until([&] { return pointer_cursor(window_) != "progress"; }));
+}
+
+}  // namespace
+}  // namespace brivane::browser
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  gtk_init();
+  Gtk::init_gtkmm_internals();
+  return RUN_ALL_TESTS();
+}
