@@ -207,6 +207,11 @@ SaveOutcome save_home_page_file(const std::filesystem::path& file, const std::st
   std::string bytes;
   try {
     bytes = Glib::convert(text, kEncoding, "UTF-8");
+    // Some characters ("¥", "〜", "−") are written as a look-alike that reads back as another
+    // character; saving them would silently change the address.
+    if (Glib::convert(bytes, "UTF-8", kEncoding) != text) {
+      return SaveOutcome::NotEncodable;
+    }
   } catch (const Glib::Error&) {
     return SaveOutcome::NotEncodable;
   }

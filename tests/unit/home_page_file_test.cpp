@@ -369,7 +369,14 @@ TEST_P(NotEncodableTest, LeavesTheOldFileAndCreatesNothing) {
 INSTANTIATE_TEST_SUITE_P(Texts, NotEncodableTest,
                          ::testing::Values("http://example.jp/\xF0\x9F\x98\x80",  // 😀
                                            "\xED\x95\x9C",                        // 한
-                                           "abc\xff"  // not UTF-8 at all
+                                           "abc\xff",  // not UTF-8 at all
+                                           // Written as a look-alike that reads back as
+                                           // another character:
+                                           "\xC2\xA5"
+                                           "100",                                  // ¥100
+                                           "http://example.jp/\xE3\x80\x9Cuser/",  // 〜
+                                           "a\xE2\x88\x92"
+                                           "b"  // a−b
                                            ));
 
 // Root writes through permission bits, so as root the save runs in a child that has become

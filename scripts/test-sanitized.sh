@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs, builds Brivane-Web with AddressSanitizer and UndefinedBehaviorSanitizer in
+# ./build-sanitize, and runs the whole test suite there. Any sanitizer report ends the program
+# with an error and so fails its test. The WebKit web and network processes are WebKitGTK's own
+# programs and run uninstrumented.
+#   test-sanitized.sh [ctest arguments...]
+#
+# Leaks are looked for in every test that loads no page. Loading a page makes GLib grow its
+# table of interned strings, and GLib drops the old table on purpose so that lookups need no
+# lock; the report of that block names only g_malloc, as GLib is built without frame pointers,
+# so no suppression could tell it from a leak of the program's own. The tests that load pages
+# (labels engine and e2e) therefore run with every check but the leak check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANE_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j "$(nproc)"
+
+checks="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests/support/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
+cd build-sanitize
+status=0
+ASAN_OPTIONS="$checks:detect_leaks=1" ctest --output-on-failure -j 2 -LE '^(engine|e2e)$' "$@" ||
+  status=$?
+ASAN_OPTIONS="$checks:detect_leaks=0" ctest --output-on-failure -j 2 -L '^(engine|e2e)$' "$@" ||
+  status=$?
+exit $status
