@@ -5,6 +5,7 @@
 #include <gtkmm/application.h>
 #include <gtkmm/init.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -12,6 +13,23 @@
 #include "forms/form_style.h"
 
 namespace brivane::app {
+namespace {
+
+// GTK draws windows with OpenGL when it can. Without a GPU (no DRM render node) that OpenGL
+// runs in software: measured here, it took twice as long to the first window and about 80 MB
+// more than cairo, which draws these fixed forms just as well. A renderer the user chose with
+// GSK_RENDERER always wins.
+void choose_renderer() {
+  std::error_code error;
+  for (const auto& device : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (device.path().filename().string().starts_with("renderD")) {
+      return;
+    }
+  }
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
+}
+
+}  // namespace
 
 int run_browser(browser::EngineFactory engines) {
   // Only X11 lets the program put its windows where they belong; a pure Wayland session falls
@@ -19,6 +37,7 @@ int run_browser(browser::EngineFactory engines) {
   g_set_prgname("brivane-web");
   g_set_application_name("Brivane-Web");
   g_unsetenv("GDK_BACKEND");
+  choose_renderer();
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check()) {
     std::cerr << "Brivane-Web: no display to open windows on. Start it inside a desktop "
