@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""Long run of brivane-web: many searches and window cycles, then its memory, first and last.
+
+Run it on a display of its own, against a built program:
+
+    tests/support/run-isolated.sh --display -- python3 bench/long_run.py build/brivane-web
+
+Optional: --cycles N (200) and --searches N (500) for a shorter run, --bound-mb N (50).
+It takes about six minutes on two cores and prints a line every 20 cycles. A loopback
+server on 127.0.0.1 is both the web and the proxy the program is told to use; it answers
+every request itself and forwards nothing. The run does 500 searches across Yahoo! Japan,
+infoseek and MSN Japan from the main, results and translation windows, 200 cycles of opening
+and closing the results and translation windows, and 100 of the settings dialog, all with
+xdotool. It checks that the program never ends and that every request arrives, and prints the
+memory of the program and its WebKit processes (PSS and private pages, from
+/proc/<pid>/smaps_rollup) after the first cycle and at the end. It exits 1 when anything
+failed or the memory at the end exceeds the first figure by more than the bound.
+
+Windows are closed as a window manager's close button does: a WM_DELETE_WINDOW message sent
+through Xlib (ctypes). With no window manager, `xdotool key --window ID alt+F4` leaves the
+window open, and `xdotool windowclose` destroys the X window under the toolkit, which then
+ends the whole program with an X error.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+import brivane_e2e as e2e  # noqa: E402 - found through the path set just above
+
+# The search strip of each browser window: a service's text box and its button.
+SERVICES = {
+    "yahoo": ("Text2", "Command9", "search.yahoo.co.jp", "p"),
+    "infoseek": ("Text3", "Command10", "www.infoseek.co.jp", "qt"),
+    "msn": ("Text4", "Command11", "search.msn.co.jp", "q"),
+}
+STRIPS = {
+    "main": {
+        "Text2": e2e.Box(8, 216, 97, 25),
+        "Command9": e2e.Box(24, 248, 65, 41),
+        "Text3": e2e.Box(8, 296, 97, 25),
+        "Command10": e2e.Box(24, 328, 65, 41),
+        "Text4": e2e.Box(8, 376, 97, 25),
+        "Command11": e2e.Box(24, 408, 65, 41),
+    },
+    "results": {
+        "Text2": e2e.Box(0, 208, 97, 25),
+        "Command9": e2e.Box(16, 240, 65, 41),
+        "Text3": e2e.Box(0, 288, 97, 25),
+        "Command10": e2e.Box(16, 320, 65, 41),
+        "Text4": e2e.Box(8, 368, 97, 25),
+        "Command11": e2e.Box(16, 400, 65, 41),
+    },
+    "translation": {
+        "Text2": e2e.Box(8, 224, 97, 25),
+        "Command9": e2e.Box(24, 256, 65, 41),
+        "Text3": e2e.Box(8, 304, 97, 25),
+        "Command10": e2e.Box(24, 336, 65, 41),
+        "Text4": e2e.Box(8, 384, 97, 25),
+        "Command11": e2e.Box(24, 416, 65, 41),
+    },
+}
+TRANSLATE = e2e.Box(0, 152, 97, 65)  # Command7 of the main window
+SETTINGS = e2e.Box(0, 80, 97, 65)  # Command8 of the main window
+TRANSLATION_HOST = "translation.infoseek.co.jp"
+
+
+class Failure(Exception):
+    pass
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class WindowCloser:
+    """Asks windows to close with WM_DELETE_WINDOW, as a window manager's close button does."""
+
+    CLIENT_MESSAGE = 33
+
+    def __init__(self):
+        self._x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self._x11.XOpenDisplay.restype = ctypes.c_void_p
+        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x11.XInternAtom.restype = ctypes.c_ulong
+        self._x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self._x11.XSendEvent.argtypes = [
+            ctypes.c_void_p,
+            ctypes.c_ulong,
+            ctypes.c_int,
+            ctypes.c_long,
+            ctypes.POINTER(_XEvent),
+        ]
+        self._x11.XFlush.argtypes = [ctypes.c_void_p]
+        self._display = self._x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self._display:
+            raise Failure("cannot open the display for Xlib")
+        self._protocols = self._x11.XInternAtom(self._display, b"WM_PROTOCOLS", 0)
+        self._delete = self._x11.XInternAtom(self._display, b"WM_DELETE_WINDOW", 0)
+
+    def close(self, window_id):
+        event = _XEvent()
+        event.client.type = self.CLIENT_MESSAGE
+        event.client.window = window_id
+        event.client.message_type = self._protocols
+        event.client.format = 32
+        event.client.data[0] = self._delete
+        if not self._x11.XSendEvent(self._display, window_id, 0, 0, ctypes.byref(event)):
+            raise Failure(f"XSendEvent refused WM_DELETE_WINDOW for window {window_id}")
+        self._x11.XFlush(self._display)
+
+
+def process_tree(root):
+    """The pid `root` and every process below it, WebKit's sandboxed helpers included."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as file:
+                stat = file.read()
+        except OSError:
+            continue
+        # The parent follows the command name, which may hold spaces and parentheses.
+        parent = int(stat[stat.rindex(")") + 2 :].split()[1])
+        children.setdefault(parent, []).append(int(entry))
+    tree, waiting = [], [root]
+    while waiting:
+        pid = waiting.pop()
+        tree.append(pid)
+        waiting.extend(children.get(pid, []))
+    return tree
+
+
+def memory(root):
+    """PSS and private memory in kB summed over the tree, and each process's share."""
+    pss = private = 0
+    shares = []
+    for pid in process_tree(root):
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as file:
+                rollup = file.read()
+            with open(f"/proc/{pid}/comm") as file:
+                command = file.read().strip()
+        except OSError:
+            continue
+        own = 0
+        for line in rollup.splitlines():
+            name, _, rest = line.partition(":")
+            if name == "Pss":
+                own = int(rest.split()[0])
+                pss += own
+            elif name in ("Private_Clean", "Private_Dirty"):
+                private += int(rest.split()[0])
+        shares.append((command, pid, own))
+    return pss, private, shares
+
+
+class LongRun:
+    def __init__(self, program_path):
+        self.server = e2e.WebAndProxyServer()
+        e2e.write_home_page_file(f"127.0.0.1:{self.server.port}/home.html")
+        self.program = e2e.Program(program_path, self.server)
+        self.closer = WindowCloser()
+        self.searches = 0
+        self.translations = 0
+        self.settings = 0
+        self.cycles = 0
+
+    def stop(self):
+        self.program.stop()
+        self.server.stop()
+
+    def fail(self, what):
+        raise Failure(self.program.report(what))
+
+    def check_running(self):
+        status = self.program.process.poll()
+        if status is not None:
+            self.fail(f"the program ended with status {status}")
+
+    # --- windows ---------------------------------------------------------------------------
+
+    def window(self, size, position, what):
+        # A new window is placed after it is mapped: clicks wait until it stands in its place.
+        def found():
+            matching = [w for w in e2e.mapped_windows() if w.size == size]
+            if len(matching) == 1 and matching[0].position == position:
+                return matching[0]
+            return None
+
+        window = e2e.poll(found)
+        if window is None:
+            self.check_running()
+            self.fail(f"no {what} window sized {size} at {position}")
+        return window
+
+    def close(self, window, what):
+        self.closer.close(window.id)
+        if not e2e.poll(lambda: all(w.id != window.id for w in e2e.mapped_windows())):
+            self.fail(f"the {what} window did not close")
+
+    def focus(self, window):
+        def focused():
+            result = subprocess.run(
+                ["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10
+            )
+            return result.stdout.strip() == str(window.id)
+
+        if focused():
+            return
+        e2e.xdotool("windowfocus", str(window.id))
+        if not e2e.poll(focused):
+            self.fail(f"window {window.id} did not take the keyboard focus")
+
+    def click(self, window, box):
+        # No window manager: a click does not move the focus, so the window is focused first.
+        self.focus(window)
+        x, y = box.centre()
+        e2e.xdotool("mousemove", str(window.x + x), str(window.y + y), "click", "1")
+
+    # --- what a user does ------------------------------------------------------------------
+
+    def search(self, window, strip, service):
+        box, button, host, field = SERVICES[service]
+        words = f"lr{self.searches}&{service}"
+        self.click(window, STRIPS[strip][box])
+        e2e.xdotool("key", "--clearmodifiers", "ctrl+a")
+        e2e.xdotool("type", "--delay", "20", words)
+        self.click(window, STRIPS[strip][button])
+        request = self.server.wait_for(lambda r: r.host == host and r.value(field) == words)
+        if request is None:
+            self.check_running()
+            self.fail(f"search {self.searches} ({words!r} to {service} from {strip}) never arrived")
+        self.searches += 1
+
+    def translate(self, main):
+        before = self.translations
+        self.click(main, TRANSLATE)
+        arrived = e2e.poll(
+            lambda: sum(r.host == TRANSLATION_HOST for r in self.server.requests()) > before
+        )
+        if not arrived:
+            self.check_running()
+            self.fail(f"translation {before} never arrived")
+        self.translations += 1
+
+    def settings_cycle(self, main):
+        self.click(main, SETTINGS)
+        dialog = self.window(e2e.SETTINGS_SIZE, (0, 0), "settings")
+        self.close(dialog, "settings")
+        self.settings += 1
+
+    def cycle(self, main, index, searches_per_window):
+        """Results and translation windows open and closed once, with searches from each."""
+        service = list(SERVICES)[index % 3]
+        self.search(main, "main", service)
+        results = self.window(e2e.RESULTS_SIZE, (130, 192), "results")
+        if index < searches_per_window:
+            self.search(results, "results", list(SERVICES)[(index + 1) % 3])
+        self.translate(main)
+        translation = self.window(e2e.TRANSLATION_SIZE, (-52, 192), "translation")
+        if index < searches_per_window:
+            self.search(translation, "translation", list(SERVICES)[(index + 2) % 3])
+        self.close(translation, "translation")
+        self.close(results, "results")
+        if index % 2 == 0:
+            self.settings_cycle(main)
+        self.check_running()
+        self.cycles += 1
+
+
+def report_memory(label, pid):
+    # A moment for closed windows' views and processes to go.
+    time.sleep(3)
+    pss, private, shares = memory(pid)
+    print(
+        f"memory {label}: PSS {pss / 1024:.1f} MB, private {private / 1024:.1f} MB "
+        f"over {len(shares)} processes",
+        flush=True,
+    )
+    for command, pid, own in sorted(shares, key=lambda share: -share[2]):
+        if own >= 1024:
+            print(f"  {command} ({pid}): PSS {own / 1024:.1f} MB", flush=True)
+    return pss, private
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("program", help="the built brivane-web")
+    parser.add_argument("--cycles", type=int, default=200)
+    parser.add_argument("--searches", type=int, default=500)
+    parser.add_argument("--bound-mb", type=float, default=50.0)
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("no DISPLAY: run through tests/support/run-isolated.sh --display")
+    # Every cycle searches from the main window; the rest come from the other two windows.
+    searches_per_window = (args.searches - args.cycles) // 2
+    if searches_per_window < 0 or searches_per_window > args.cycles:
+        sys.exit("--searches must lie between --cycles and three times --cycles")
+
+    run = LongRun(os.path.abspath(args.program))
+    started = time.monotonic()
+    ok = True
+    try:
+        main_window = run.window(e2e.MAIN_SIZE, (4, 23), "main")
+        if run.server.wait_for(lambda r: r.path == "/style.css") is None:
+            run.fail("the home page did not load")
+        run.cycle(main_window, 0, searches_per_window)
+        first = report_memory("after the first cycle", run.program.process.pid)
+        for index in range(1, args.cycles):
+            run.cycle(main_window, index, searches_per_window)
+            if run.cycles % 20 == 0:
+                pss, _, shares = memory(run.program.process.pid)
+                print(
+                    f"cycle {run.cycles}: {run.searches} searches, {run.translations} "
+                    f"translations, {run.settings} settings dialogs, "
+                    f"{time.monotonic() - started:.0f} s; PSS {pss / 1024:.0f} MB "
+                    f"in {len(shares)} processes",
+                    flush=True,
+                )
+        # Searches that did not fit in the cycles' strips run from the main window.
+        while run.searches < args.searches:
+            run.search(main_window, "main", list(SERVICES)[run.searches % 3])
+        last = report_memory("at the end", run.program.process.pid)
+        run.check_running()
+        grown = (last[0] - first[0]) / 1024
+        held = grown <= args.bound_mb
+        print(
+            f"PSS grew by {grown:.1f} MB (private by {(last[1] - first[1]) / 1024:.1f} MB); "
+            f"bound: end <= first + {args.bound_mb:.0f} MB: {'held' if held else 'EXCEEDED'}"
+        )
+        ok = held
+    except Failure as failure:
+        print(f"long run failed: {failure}", file=sys.stderr)
+        ok = False
+    finally:
+        run.stop()
+    print(
+        f"{run.searches} searches, {run.cycles} window cycles, {run.settings} settings dialogs, "
+        f"{run.translations} translations in {time.monotonic() - started:.0f} s; "
+        f"{len(run.server.requests())} requests received"
+    )
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,858 @@
+#!/usr/bin/env python3
+"""Start time, memory, three windows and first search of Brivane-Web, against the bare engine.
+
+Every run starts one program on an Xvfb, a session bus and a throw-away HOME of its own. A
+loopback server serves a small UTF-8 page whose onload calls back to /onload, and acts as the
+HTTP proxy of the run, so the search and translation pages load from their own host names
+without leaving the machine (the server answers everything itself and never forwards).
+
+One run of Brivane-Web or of the reference yields four figures:
+  start     process start to the home page's onload callback (ms)
+  memory    PSS, anonymous PSS and unique pages (Private_Clean + Private_Dirty) of the whole
+            process tree, read from /proc/<pid>/smaps_rollup after the page has loaded (MiB)
+  search    the Yahoo search click (the reference: a signal that opens a second view) to the
+            results page's onload (ms)
+  three     memory of the tree with three windows: home page, search results and translation,
+            each on its own host, and how many web processes run
+Other small browsers found on the machine (peers) yield start and memory only.
+
+Runs are interleaved over the rounds (A B C A B C ...); each figure is summarised by minimum,
+median and maximum, and every median is set against the reference's of the same renderer.
+"""
+
+import argparse
+import html
+import http.server
+import json
+import os
+import platform
+import re
+import shutil
+import signal
+import socketserver
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+from dataclasses import dataclass, field
+
+CLIENT_SIZE = (1016, 713)
+MAIN_TITLE = "Brivane-Web"
+# Boxes of the main window's controls inside its client area: x, y, width, height.
+YAHOO_BUTTON = (24, 248, 65, 41)  # Command9
+TRANSLATE_BUTTON = (0, 152, 97, 65)  # Command7
+SEARCH_HOST = "search.yahoo.co.jp"
+SEARCH_URL = f"http://{SEARCH_HOST}/bin/search?p="
+TRANSLATION_HOST = "translation.infoseek.co.jp"
+TRANSLATION_PREFIX = (
+    f"http://{TRANSLATION_HOST}/cgi-bin/infoseek/infoseek.cgi"
+    "?v=100&id=0011&t=4&e=EJ&gen_type=url&u="
+)
+HOME_HOST = "127.0.0.1"
+RENDERERS = ("default", "cairo")
+MIB = 1024.0
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+# --- the loopback web and proxy server ----------------------------------------------------
+
+
+def page(host):
+    title = html.escape(f"ベンチマーク {host}")
+    return (
+        '<!DOCTYPE html><html lang="ja"><head><meta charset="utf-8">'
+        f"<title>{title}</title></head>"
+        "<body onload=\"new Image().src = '/onload?t=' + Date.now()\">"
+        f"<h1>{title}</h1>"
+        "<p>このページは読み込みが終わると、サーバーに知らせます。"
+        "日本語の文字が正しく表示されることも確かめます。</p>"
+        "</body></html>"
+    ).encode("utf-8")
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class names it so
+        pass
+
+    def _answer(self, status, content_type=None, body=b""):
+        self.send_response(status)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def do_GET(self):
+        now = time.monotonic()
+        split = urllib.parse.urlsplit(self.path)
+        if split.scheme and split.netloc:
+            host = split.hostname or ""  # asked as a proxy
+        else:
+            host = urllib.parse.urlsplit("//" + (self.headers.get("Host") or "")).hostname or ""
+        if split.path == "/onload":
+            self.server.events.add("onload", host, now)
+            self._answer(204)
+        elif split.path == "/favicon.ico":
+            self._answer(404)
+        else:
+            self.server.events.add("page", host, now)
+            self._answer(200, "text/html; charset=utf-8", page(host))
+
+    do_HEAD = do_GET
+
+    def do_CONNECT(self):
+        # No tunnels: nothing leaves the machine.
+        self.send_response(403)
+        self.send_header("Content-Length", "0")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+
+
+class _Events:
+    """Page requests and onload callbacks as (what, host, time) in arrival order."""
+
+    def __init__(self):
+        self._seen = []
+        self._changed = threading.Condition()
+
+    def add(self, what, host, when):
+        with self._changed:
+            self._seen.append((what, host, when))
+            self._changed.notify_all()
+
+    def wait(self, what, host, after, timeout):
+        """The time of the first `what` from `host` at or after `after`; None on timeout."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for seen_what, seen_host, when in self._seen:
+                    if seen_what == what and seen_host == host and when >= after:
+                        return when
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self._changed.wait(left)
+
+
+class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+class Server:
+    def __init__(self):
+        self._server = _ThreadingServer(("127.0.0.1", 0), _Handler)
+        self._server.events = _Events()
+        self.port = self._server.server_address[1]
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    @property
+    def home_url(self):
+        return f"http://{HOME_HOST}:{self.port}/page.html"
+
+    def wait_for(self, what, host, after, timeout):
+        return self._server.events.wait(what, host, after, timeout)
+
+    def stop(self):
+        self._server.shutdown()
+        self._server.server_close()
+        self._thread.join(timeout=10)
+
+
+def query_value(text):
+    """Percent-encodes every byte but the unreserved ones, as the program's search strip does."""
+    return urllib.parse.quote(text, safe="-._~")
+
+
+# --- process tree and memory --------------------------------------------------------------
+
+
+def process_tree(root):
+    """`root` and every process below it, found through the parent ids in /proc/*/stat."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    tree, queue = [], [root]
+    while queue:
+        pid = queue.pop()
+        tree.append(pid)
+        queue.extend(children.get(pid, []))
+    return tree
+
+
+_ROLLUP = re.compile(r"^(Pss|Pss_Anon|Private_Clean|Private_Dirty):\s+(\d+) kB", re.M)
+
+
+def process_kind(pid, root):
+    if pid == root:
+        return "ui"
+    try:
+        with open(f"/proc/{pid}/comm", encoding="utf-8", errors="replace") as file:
+            name = file.read().strip()
+    except OSError:
+        return "other"
+    if name.startswith("WebKitWebProces"):
+        return "web"
+    if name.startswith("WebKitNetworkPr"):
+        return "network"
+    return "other"
+
+
+def tree_memory(root):
+    """Sums of the tree's smaps_rollup figures in KiB, also split by process kind."""
+    totals = {"pss": 0, "pss_anon": 0, "unique": 0}
+    unique_by_kind = {}
+    web_processes = processes = 0
+    for pid in process_tree(root):
+        try:
+            with open(f"/proc/{pid}/smaps_rollup", encoding="utf-8") as file:
+                values = {name: int(kib) for name, kib in _ROLLUP.findall(file.read())}
+        except OSError:
+            continue  # gone since the scan, or a kernel thread
+        if not values:
+            continue
+        kind = process_kind(pid, root)
+        unique = values.get("Private_Clean", 0) + values.get("Private_Dirty", 0)
+        totals["pss"] += values.get("Pss", 0)
+        totals["pss_anon"] += values.get("Pss_Anon", 0)
+        totals["unique"] += unique
+        unique_by_kind[kind] = unique_by_kind.get(kind, 0) + unique
+        processes += 1
+        web_processes += kind == "web"
+    totals.update(
+        {f"unique_{kind}": kib for kind, kib in unique_by_kind.items()},
+        processes=processes,
+        web_processes=web_processes,
+    )
+    return totals
+
+
+# --- one isolated run -------------------------------------------------------------------------
+
+
+TICK_MS = 1000.0 / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_ms(pids):
+    """CPU time the processes used so far, their waited-for children included, in ms."""
+    ticks = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        ticks += sum(int(value) for value in fields[11:15])  # utime stime cutime cstime
+    return ticks * TICK_MS
+
+
+def system_busy_ms():
+    """CPU time all processors spent busy since boot, in ms."""
+    with open("/proc/stat", encoding="utf-8") as file:
+        values = [int(value) for value in file.readline().split()[1:]]
+    idle = values[3] + values[4]  # idle and iowait
+    return (sum(values[:8]) - idle) * TICK_MS
+
+
+def own_cpu_ms():
+    """CPU time of this harness and the tools it ran (xdotool, kill) so far, in ms."""
+    times = os.times()
+    return (times.user + times.system + times.children_user + times.children_system) * 1000.0
+
+
+class ForeignLoad:
+    """CPU used during a run by processes that are neither the measured tree nor its helpers.
+
+    Other work on the machine stretches wall-clock figures; runs it disturbed are repeated.
+    """
+
+    def __init__(self):
+        self._started = time.monotonic()
+        self._busy = system_busy_ms()
+        self._own = own_cpu_ms()
+
+    def cores(self, accounted_ms):
+        """Average processors kept busy by others, given the CPU ms the run accounts for."""
+        elapsed = (time.monotonic() - self._started) * 1000.0
+        foreign = (system_busy_ms() - self._busy) - (own_cpu_ms() - self._own) - accounted_ms
+        return max(foreign, 0.0) / elapsed if elapsed > 0 else 0.0
+
+
+def wait_until_quiet(limit_cores, longest):
+    """Waits (at most `longest` s) until the machine's processors are busy below `limit_cores`
+    on average over one second; returns the last load seen, in processors."""
+    deadline = time.monotonic() + longest
+    while True:
+        before, own = system_busy_ms(), own_cpu_ms()
+        time.sleep(1.0)
+        load = ((system_busy_ms() - before) - (own_cpu_ms() - own)) / 1000.0
+        if load <= limit_cores or time.monotonic() >= deadline:
+            return load
+
+
+class RunFailed(Exception):
+    pass
+
+
+def wait_for_line(stream, timeout):
+    """The first line of a child's pipe, or '' when none arrives within `timeout` seconds."""
+    result = []
+    reader = threading.Thread(target=lambda: result.append(stream.readline()), daemon=True)
+    reader.start()
+    reader.join(timeout)
+    return result[0].strip() if result else ""
+
+
+class Session:
+    """A throw-away HOME with XDG folders, its own Xvfb and session bus, and the server."""
+
+    def __init__(self, scratch_parent, cache=None):
+        self.scratch = tempfile.mkdtemp(prefix="brivane-bench.", dir=scratch_parent)
+        self.server = Server()
+        self._helpers = []
+        self.env = self._environment()
+        if cache:
+            self.env["XDG_CACHE_HOME"] = cache
+        self._start_display()
+        self._start_bus()
+
+    def _environment(self):
+        env = {
+            name: value
+            for name, value in os.environ.items()
+            if name
+            not in (
+                "WAYLAND_DISPLAY",
+                "GDK_BACKEND",
+                "GSK_RENDERER",
+                "DBUS_SESSION_BUS_ADDRESS",
+                "all_proxy",
+                "ALL_PROXY",
+                "SESSION_MANAGER",
+            )
+        }
+        for name in ("home", "config", "data", "cache", "state", "runtime"):
+            os.makedirs(os.path.join(self.scratch, name), mode=0o700)
+        env.update(
+            HOME=os.path.join(self.scratch, "home"),
+            XDG_CONFIG_HOME=os.path.join(self.scratch, "config"),
+            XDG_DATA_HOME=os.path.join(self.scratch, "data"),
+            XDG_CACHE_HOME=os.path.join(self.scratch, "cache"),
+            XDG_STATE_HOME=os.path.join(self.scratch, "state"),
+            XDG_RUNTIME_DIR=os.path.join(self.scratch, "runtime"),
+            NO_AT_BRIDGE="1",
+            GTK_A11Y="none",
+        )
+        env.setdefault("LANG", "C.UTF-8")
+        proxy = f"http://127.0.0.1:{self.server.port}"
+        for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"):
+            env[name] = proxy
+        env["no_proxy"] = env["NO_PROXY"] = ""
+        return env
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        os.close(write_end)
+        self._helpers.append(xvfb)
+        self.helper_pids = [xvfb.pid]
+        with os.fdopen(read_end) as displays:
+            number = wait_for_line(displays, 10)
+        if not number.isdigit():
+            raise RunFailed("Xvfb did not start")
+        self.env["DISPLAY"] = f":{number}"
+
+    def _start_bus(self):
+        # A desktop session has a session bus; without one GTK and the browsers warn and some
+        # try to start their own.
+        if not shutil.which("dbus-daemon"):
+            return
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+            env=self.env,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            text=True,
+        )
+        self._helpers.append(bus)
+        self.helper_pids.append(bus.pid)
+        address = wait_for_line(bus.stdout, 10)
+        if not address:
+            raise RunFailed("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def write_home_page_file(self, address):
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "brivane-web")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "Home.txt"), "wb") as file:
+            file.write(address.encode("cp932") + b"\r\n")
+
+    def start(self, argv, extra_env):
+        """Starts the program; returns the process and the time just before it was started."""
+        env = dict(self.env)
+        env.update(extra_env)
+        self.log_path = os.path.join(self.scratch, "program.log")
+        with open(self.log_path, "wb") as output:
+            started = time.monotonic()
+            process = subprocess.Popen(
+                argv,
+                env=env,
+                stdin=subprocess.DEVNULL,
+                stdout=output,
+                stderr=subprocess.STDOUT,
+                start_new_session=True,
+            )
+        self.process = process
+        return process, started
+
+    def program_log(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as file:
+                return file.read()[-3000:]
+        except (OSError, AttributeError):
+            return ""
+
+    def wait_for(self, what, host, after, timeout):
+        """When the server saw `what` ("page" request or "onload") from `host` after `after`."""
+        when = self.server.wait_for(what, host, after, timeout)
+        if when is None:
+            state = "running" if self.process.poll() is None else f"exit {self.process.returncode}"
+            raise RunFailed(
+                f"no {what} from {host} within {timeout:.0f} s ({state})\n{self.program_log()}"
+            )
+        return when
+
+    def run_tool(self, *argv):
+        subprocess.run(argv, env=self.env, check=True, timeout=30,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        process = getattr(self, "process", None)
+        if process is not None:
+            leftovers = process_tree(process.pid)
+            for pid in leftovers:
+                try:
+                    os.kill(pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+            for pid in leftovers:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+            process.wait(timeout=10)
+        for helper in reversed(self._helpers):
+            helper.terminate()
+            try:
+                helper.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+                helper.wait(timeout=10)
+            if helper.stdout:
+                helper.stdout.close()
+        self.server.stop()
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+# --- the measured programs --------------------------------------------------------------------
+
+
+def main_window(session, timeout):
+    """Absolute position of Brivane-Web's main window client area, once it is mapped."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", f"^{MAIN_TITLE}$"],
+            env=session.env, capture_output=True, text=True, timeout=10,
+        )
+        for window in found.stdout.split():
+            info = subprocess.run(["xwininfo", "-id", window], env=session.env,
+                                  capture_output=True, text=True, timeout=10).stdout
+            numbers = {
+                name: re.search(rf"{pattern}:\s+(-?\d+)", info)
+                for name, pattern in (("x", "Absolute upper-left X"),
+                                      ("y", "Absolute upper-left Y"),
+                                      ("w", "Width"), ("h", "Height"))
+            }
+            if all(numbers.values()):
+                x, y, w, h = (int(numbers[name].group(1)) for name in ("x", "y", "w", "h"))
+                if (w, h) == CLIENT_SIZE:
+                    return x, y
+        time.sleep(0.1)
+    raise RunFailed("the main window did not appear")
+
+
+@dataclass
+class Subject:
+    """One program as measured: its name, how to start it, what it can take part in."""
+
+    name: str
+    kind: str  # "program", "reference" or "peer"
+    argv: list
+    env: dict = field(default_factory=dict)
+    renderer: str = "default"
+
+    def measure(self, session, settle, timeout):
+        session.write_home_page_file(f"{HOME_HOST}:{session.server.port}/page.html")
+        home_url = session.server.home_url
+        argv = [part.replace("{home}", home_url).replace("{scratch}", session.scratch)
+                for part in self.argv]
+        if self.kind == "reference":
+            argv[1:1] = ["--later", SEARCH_URL,
+                         "--later", TRANSLATION_PREFIX + query_value(home_url) + "&sand=0"]
+        load = ForeignLoad()
+        helpers_before = cpu_ms(session.helper_pids)
+        process, started = session.start(argv, self.env)
+        loaded = session.wait_for("onload", HOME_HOST, started, timeout)
+        tree_cpu = cpu_ms(process_tree(process.pid))
+        requested = session.wait_for("page", HOME_HOST, started, 0)
+        figures = {"start": (loaded - started) * 1000.0,
+                   "start_request": (requested - started) * 1000.0,
+                   "start_cpu": tree_cpu}
+
+        def foreign_load():
+            accounted = cpu_ms(process_tree(process.pid))
+            accounted += cpu_ms(session.helper_pids) - helpers_before
+            return load.cores(accounted)
+
+        time.sleep(settle)
+        figures.update({f"memory_{k}": v for k, v in tree_memory(process.pid).items()})
+        if self.kind == "peer":
+            figures["foreign_load"] = foreign_load()
+            return figures
+
+        if self.kind == "program":
+            x, y = main_window(session, timeout)
+
+            def press(box):
+                # The button acts on release; the interval starts just before it is sent.
+                session.run_tool("xdotool", "mousemove", "--sync",
+                                 str(x + box[0] + box[2] // 2), str(y + box[1] + box[3] // 2))
+                session.run_tool("xdotool", "mousedown", "1")
+                now = time.monotonic()
+                session.run_tool("xdotool", "mouseup", "1")
+                return now
+        else:
+
+            def press(_box):
+                now = time.monotonic()
+                session.run_tool("kill", "-USR2", str(process.pid))
+                return now
+
+        tree_cpu = cpu_ms(process_tree(process.pid))
+        clicked = press(YAHOO_BUTTON)
+        loaded = session.wait_for("onload", SEARCH_HOST, clicked, timeout)
+        figures["search_cpu"] = cpu_ms(process_tree(process.pid)) - tree_cpu
+        requested = session.wait_for("page", SEARCH_HOST, clicked, 0)
+        figures["search"] = (loaded - clicked) * 1000.0
+        figures["search_request"] = (requested - clicked) * 1000.0
+        clicked = press(TRANSLATE_BUTTON)
+        session.wait_for("onload", TRANSLATION_HOST, clicked, timeout)
+        time.sleep(settle)
+        figures.update({f"three_{k}": v for k, v in tree_memory(process.pid).items()})
+        figures["foreign_load"] = foreign_load()
+        return figures
+
+
+def peers():
+    """Other small browsers installed on the machine, started on the home page."""
+    found = []
+    if shutil.which("surf"):
+        found.append(Subject("surf", "peer", ["surf", "{home}"]))
+    if shutil.which("epiphany-browser"):
+        found.append(Subject("epiphany-browser", "peer",
+                             ["epiphany-browser", "--new-window", "{home}"]))
+    if shutil.which("falkon"):
+        # QtWebEngine refuses its sandbox as root; the setting is the same for everyone else.
+        found.append(Subject("falkon", "peer", ["falkon", "--no-extensions", "{home}"],
+                             env={"QTWEBENGINE_DISABLE_SANDBOX": "1"}))
+    if shutil.which("chromium"):
+        found.append(Subject("chromium --app", "peer", [
+            "chromium", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
+            "--password-store=basic", "--user-data-dir={scratch}/chromium", "--app={home}"]))
+    return found
+
+
+def subjects(args):
+    chosen = []
+    for renderer in args.renderers:
+        env = {} if renderer == "default" else {"GSK_RENDERER": renderer}
+        tag = f" [{renderer}]"
+        chosen.append(Subject("brivane-web" + tag, "program", [args.program], env, renderer))
+        for variant in args.variant:
+            name = os.path.basename(variant)
+            chosen.append(Subject(name + tag, "program", [variant], env, renderer))
+        if args.reference:
+            chosen.append(Subject("reference" + tag, "reference",
+                                  [args.reference, "{home}"], env, renderer))
+            chosen.append(Subject("reference --related" + tag, "reference",
+                                  [args.reference, "--related", "{home}"], env, renderer))
+    if args.peers:
+        wanted = set(args.peers.split(",")) if args.peers != "all" else None
+        chosen.extend(p for p in peers() if wanted is None or p.name.split()[0] in wanted)
+    return chosen
+
+
+# --- summary ----------------------------------------------------------------------------------
+
+METRICS = [
+    # key, label, unit, divisor
+    ("start", "start to home page onload", "ms", 1),
+    ("memory_unique", "tree memory after load, unique pages", "MiB", MIB),
+    ("memory_pss", "tree memory after load, PSS", "MiB", MIB),
+    ("memory_pss_anon", "tree memory after load, Pss_Anon", "MiB", MIB),
+    ("search", "first search click to results onload", "ms", 1),
+    ("three_unique", "three windows, unique pages", "MiB", MIB),
+    ("three_pss", "three windows, PSS", "MiB", MIB),
+    ("three_pss_anon", "three windows, Pss_Anon", "MiB", MIB),
+]
+DETAIL = [
+    ("start_cpu", "CPU time of the tree until home page onload", "ms", 1),
+    ("search_cpu", "CPU time of the tree from search click to results onload", "ms", 1),
+    ("start_request", "start to home page request", "ms", 1),
+    ("search_request", "search click to results page request", "ms", 1),
+    ("memory_unique_ui", "after load: UI process unique", "MiB", MIB),
+    ("memory_unique_web", "after load: web processes unique", "MiB", MIB),
+    ("memory_unique_network", "after load: network process unique", "MiB", MIB),
+    ("memory_unique_other", "after load: other processes unique", "MiB", MIB),
+    ("memory_processes", "after load: processes", "", 1),
+    ("three_unique_ui", "three windows: UI process unique", "MiB", MIB),
+    ("three_unique_web", "three windows: web processes unique", "MiB", MIB),
+    ("three_web_processes", "three windows: web processes", "", 1),
+    ("three_processes", "three windows: processes", "", 1),
+    ("foreign_load", "CPUs kept busy by other processes during the run", "", 1),
+]
+
+
+def reference_for(subject, names):
+    """The reference a subject is set against: the plain reference of the same renderer."""
+    if subject.kind == "peer":
+        return "reference [default]" if "reference [default]" in names else None
+    name = f"reference [{subject.renderer}]"
+    return name if name in names and name != subject.name else None
+
+
+def summarise(all_subjects, results, rounds):
+    """Markdown tables: min, median, max per subject, and each median over the reference's.
+
+    "paired" is the median of the ratios within a round, which drifting load on the machine
+    disturbs less than the ratio of the medians.
+    """
+    names = [s.name for s in all_subjects]
+    lines = []
+    for table in (METRICS, DETAIL):
+        lines.append("| figure | program | runs | min | median | max | ratio | paired |")
+        lines.append("|---|---|---|---|---|---|---|---|")
+        for key, label, unit, divisor in table:
+            for subject in all_subjects:
+                values = {r["round"]: r[key] / divisor for r in results[subject.name] if key in r}
+                if not values:
+                    continue
+                median = statistics.median(values.values())
+                ratio = paired = ""
+                against = reference_for(subject, names)
+                if against and table is METRICS:
+                    reference = {r["round"]: r[key] / divisor
+                                 for r in results[against] if key in r}
+                    if reference and statistics.median(reference.values()) > 0:
+                        ratio = f"{median / statistics.median(reference.values()):.3f}"
+                    pairs = [values[n] / reference[n] for n in values
+                             if reference.get(n, 0) > 0]
+                    if pairs:
+                        paired = f"{statistics.median(pairs):.3f}"
+                shown = f"{label} ({unit})" if unit else label
+                lines.append(
+                    f"| {shown} | {subject.name} | {len(values)}/{rounds} "
+                    f"| {min(values.values()):.1f} | {median:.1f} | {max(values.values()):.1f} "
+                    f"| {ratio} | {paired} |"
+                )
+        lines.append("")
+    return "\n".join(lines)
+
+
+def machine():
+    model = ""
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as file:
+            model = next((line.split(":", 1)[1].strip() for line in file
+                          if line.startswith("model name")), "")
+    except OSError:
+        pass
+    memory = subprocess.run(["free", "-h"], capture_output=True, text=True).stdout.strip()
+    return (f"{time.strftime('%Y-%m-%d %H:%M %Z')}; {platform.node()}; "
+            f"{os.cpu_count()} CPUs ({model})\n{memory}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", help="the built brivane-web")
+    parser.add_argument("--reference", help="the built brivane-reference")
+    parser.add_argument("--variant", action="append", default=[],
+                        help="another build of brivane-web (or a script that execs one) to "
+                             "measure like the program, e.g. a change under trial; repeatable")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--warmup", type=int, default=1,
+                        help="unrecorded rounds first, to fill the file cache (default 1)")
+    parser.add_argument("--renderers", default=",".join(RENDERERS),
+                        help="GSK_RENDERER values to measure, 'default' leaves it unset "
+                             "(default: default,cairo)")
+    parser.add_argument("--peers", default="all",
+                        help="'all', 'none' or a comma list of surf,epiphany-browser,falkon,"
+                             "chromium; absent ones are skipped")
+    parser.add_argument("--settle", type=float, default=2.0,
+                        help="seconds between a page's onload and reading memory")
+    parser.add_argument("--timeout", type=float, default=60.0)
+    parser.add_argument("--max-foreign-load", type=float, default=0.25,
+                        help="repeat a run (up to --retries times) during which other "
+                             "processes kept more than this many CPUs busy on average; before "
+                             "each run, wait (up to --quiet-wait s) for a second this quiet")
+    parser.add_argument("--retries", type=int, default=2)
+    parser.add_argument("--quiet-wait", type=float, default=30.0)
+    parser.add_argument("--warm-cache", action="store_true",
+                        help="keep one XDG_CACHE_HOME per program across its runs (Mesa's "
+                             "shader cache among others), as on a desktop used before; "
+                             "by default every run starts with empty folders, as a first start")
+    parser.add_argument("--json", help="also write every run's figures to this file, "
+                                           "updated after each run")
+    parser.add_argument("--summarise", metavar="JSON",
+                        help="only print the tables of a file written by --json")
+    parser.add_argument("--smoke", action="store_true",
+                        help="one round of the program alone, default renderer, no warm-up")
+    args = parser.parse_args()
+    if args.summarise:
+        return summarise_saved(args.summarise)
+    if not args.program:
+        parser.error("--program is needed")
+    # A stopped harness still stops its programs and removes its folders.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    if args.smoke:
+        args.rounds, args.warmup, args.reference, args.peers = 1, 0, None, "none"
+        args.renderers = "default"
+        args.retries, args.quiet_wait = 0, 0.0
+    args.renderers = [r for r in args.renderers.split(",") if r]
+    args.peers = None if args.peers == "none" else args.peers
+    for tool in ("Xvfb", "xdotool", "xwininfo"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is needed and not installed")
+    for path in (args.program, args.reference, *args.variant):
+        if path and not os.access(path, os.X_OK):
+            sys.exit(f"not an executable program: {path}")
+    args.program = os.path.abspath(args.program)
+    args.variant = [os.path.abspath(path) for path in args.variant]
+    if args.reference:
+        args.reference = os.path.abspath(args.reference)
+
+    chosen = subjects(args)
+    results = {s.name: [] for s in chosen}
+    scratch_parent = os.environ.get("TMPDIR") or None
+    caches = tempfile.mkdtemp(prefix="brivane-bench-caches.", dir=scratch_parent)
+    if args.warm_cache and args.warmup < 1:
+        sys.exit("--warm-cache needs a warm-up round to fill the caches")
+    header = (f"Machine: {machine()}\nRounds: {args.rounds} (+{args.warmup} warm-up), "
+              f"settle {args.settle} s, caches "
+              f"{'kept per program (warm)' if args.warm_cache else 'empty at every start'}\n")
+
+    def save():
+        if args.json:
+            with open(args.json, "w", encoding="utf-8") as file:
+                json.dump({"header": header, "rounds": args.rounds,
+                           "subjects": [vars(s) for s in chosen], "results": results},
+                          file, ensure_ascii=False, indent=1)
+
+    try:
+        failures = measure_all(args, chosen, results, scratch_parent, caches, save)
+    finally:
+        shutil.rmtree(caches, ignore_errors=True)
+
+    print(header)
+    print(summarise(chosen, results, args.rounds))
+    if failures:
+        print(f"{len(failures)} run(s) failed:\n" + "\n".join(failures))
+        return 1
+    return 0
+
+
+def summarise_saved(path):
+    """Prints the tables of a --json file, also one a run left unfinished."""
+    with open(path, encoding="utf-8") as file:
+        saved = json.load(file)
+    print(saved["header"])
+    print(summarise([Subject(**s) for s in saved["subjects"]], saved["results"], saved["rounds"]))
+    return 0
+
+
+def measure_all(args, chosen, results, scratch_parent, caches, save):
+    """Runs every subject once per round, interleaved; returns the failures."""
+    failures = []
+    for round_number in range(-args.warmup, args.rounds):
+        for index, subject in enumerate(chosen):
+            label = "warm-up" if round_number < 0 else f"round {round_number + 1}/{args.rounds}"
+            cache = os.path.join(caches, str(index)) if args.warm_cache else None
+            if cache:
+                os.makedirs(cache, mode=0o700, exist_ok=True)
+            for attempt in range(args.retries + 1):
+                wait_until_quiet(args.max_foreign_load, args.quiet_wait)
+                session = None
+                try:
+                    session = Session(scratch_parent, cache)
+                    figures = subject.measure(session, args.settle, args.timeout)
+                except (RunFailed, subprocess.SubprocessError) as error:
+                    figures = None
+                    failure = error
+                finally:
+                    if session:
+                        session.stop()
+                if figures is None or figures["foreign_load"] <= args.max_foreign_load:
+                    break
+                again = attempt < args.retries
+                log(f"{label} {subject.name}: other processes kept "
+                    f"{figures['foreign_load']:.2f} CPUs busy, "
+                    f"{'run repeated' if again else 'kept, no retries left'}")
+            if figures is None:
+                failures.append(f"{subject.name}, {label}: {failure}")
+                log(f"{label} {subject.name}: FAILED {failure}")
+                continue
+            if round_number >= 0:
+                figures["round"] = round_number
+                results[subject.name].append(figures)
+                save()
+            shown = ", ".join(f"{k} {figures[k] / d:.0f}" for k, _, _, d in METRICS
+                              if k in figures)
+            log(f"{label} {subject.name}: {shown}")
+    return failures
+
+
+if __name__ == "__main__":
+    sys.exit(main())
