@@ -51,31 +51,31 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(for
   set_name(std::string(form.name));
 
   std::vector<const ControlSpec*> back_to_front;
-  for (const auto& spec : form.controls) {
-    back_to_front.push_back(&spec);
+  for (const auto& row : form.controls) {
+    back_to_front.push_back(&row);
   }
   // A later child is drawn on top and takes the click, so the rearmost goes in first.
   std::stable_sort(back_to_front.begin(), back_to_front.end(),
                    [](const ControlSpec* a, const ControlSpec* b) { return a->stack > b->stack; });
 
   Gtk::CheckButton* option_group = nullptr;
-  for (const ControlSpec* spec : back_to_front) {
+  for (const ControlSpec* row : back_to_front) {
     Gtk::Widget* control = page_view;
-    if (spec->kind != ControlKind::Browser) {
-      owned_.push_back(make_control(*spec, option_group));
+    if (row->kind != ControlKind::Browser) {
+      owned_.push_back(make_control(*row, option_group));
       control = owned_.back().get();
     } else if (!page_view) {
       throw std::logic_error("a window with a page view needs one to show");
     }
-    control->set_name(std::string(spec->name));
-    apply_font(*control, spec->font);
+    control->set_name(std::string(row->name));
+    apply_font(*control, row->font);
     auto cell =
-        std::make_unique<ControlCell>(*control, to_pixels(spec->width), to_pixels(spec->height));
+        std::make_unique<ControlCell>(*control, to_pixels(row->width), to_pixels(row->height));
     cell->set_parent(*this);
     auto* cell_widget = cell.get();
     owned_.push_back(std::move(cell));
-    placed_.push_back({spec, control, cell_widget});
-    by_name_.emplace(std::string(spec->name), control);
+    placed_.push_back({row, control, cell_widget});
+    by_name_.emplace(std::string(row->name), control);
   }
 }
 
@@ -89,14 +89,14 @@ FormLayout::~FormLayout() {
   }
 }
 
-std::unique_ptr<Gtk::Widget> FormLayout::make_control(const ControlSpec& spec,
+std::unique_ptr<Gtk::Widget> FormLayout::make_control(const ControlSpec& row,
                                                       Gtk::CheckButton*& option_group) {
-  const Glib::ustring text = to_ustring(spec.text);
-  switch (spec.kind) {
+  const Glib::ustring text = to_ustring(row.text);
+  switch (row.kind) {
     case ControlKind::PictureButton: {
       auto button = std::make_unique<Gtk::Button>();
-      button->set_child(*Gtk::make_managed<PictureFace>(spec.picture));
-      describe_picture_button(*button, spec.picture);
+      button->set_child(*Gtk::make_managed<PictureFace>(row.picture));
+      describe_picture_button(*button, row.picture);
       return button;
     }
     case ControlKind::TextBox: {
@@ -121,7 +121,7 @@ std::unique_ptr<Gtk::Widget> FormLayout::make_control(const ControlSpec& spec,
       return option;
     }
     case ControlKind::Image:
-      return std::make_unique<PictureFace>(spec.picture);
+      return std::make_unique<PictureFace>(row.picture);
     case ControlKind::Browser:
       break;
   }
@@ -165,13 +165,13 @@ Gtk::CheckButton& FormLayout::option(std::string_view name) const {
 std::vector<Gtk::Widget*> FormLayout::focus_chain() const {
   std::vector<const Placed*> focusable;
   for (const auto& placed : placed_) {
-    const auto kind = placed.spec->kind;
-    if (placed.spec->tab != kNoFocus && kind != ControlKind::Label && kind != ControlKind::Image) {
+    const auto kind = placed.row->kind;
+    if (placed.row->tab != kNoFocus && kind != ControlKind::Label && kind != ControlKind::Image) {
       focusable.push_back(&placed);
     }
   }
   std::sort(focusable.begin(), focusable.end(),
-            [](const Placed* a, const Placed* b) { return a->spec->tab < b->spec->tab; });
+            [](const Placed* a, const Placed* b) { return a->row->tab < b->row->tab; });
   std::vector<Gtk::Widget*> chain;
   for (const Placed* placed : focusable) {
     chain.push_back(placed->control);
@@ -194,11 +194,11 @@ void FormLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, 
 
 void FormLayout::size_allocate_vfunc(int, int, int) {
   for (const auto& placed : placed_) {
-    const auto& spec = *placed.spec;
+    const auto& row = *placed.row;
     int ignored = 0;
     placed.cell->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, ignored, ignored, ignored);
-    placed.cell->size_allocate(Gtk::Allocation(to_pixels(spec.left), to_pixels(spec.top),
-                                               to_pixels(spec.width), to_pixels(spec.height)),
+    placed.cell->size_allocate(Gtk::Allocation(to_pixels(row.left), to_pixels(row.top),
+                                               to_pixels(row.width), to_pixels(row.height)),
                                -1);
   }
 }

@@ -46,12 +46,12 @@ class FormLayout : public Gtk::Widget {
 
  private:
   struct Placed {
-    const ControlSpec* spec;
+    const ControlSpec* row;
     Gtk::Widget* control;
     Gtk::Widget* cell;
   };
 
-  std::unique_ptr<Gtk::Widget> make_control(const ControlSpec& spec,
+  std::unique_ptr<Gtk::Widget> make_control(const ControlSpec& row,
                                             Gtk::CheckButton*& option_group);
   template <typename T>
   T& typed(std::string_view name) const;

@@ -73,9 +73,9 @@ struct FormSpec {
   std::span<const ControlSpec> controls;
 
   const ControlSpec* find(std::string_view control) const {
-    for (const auto& spec : controls) {
-      if (spec.name == control) {
-        return &spec;
+    for (const auto& row : controls) {
+      if (row.name == control) {
+        return &row;
       }
     }
     return nullptr;

@@ -41,8 +41,8 @@ class LayoutTest : public ::testing::Test {
       std::make_unique<app::Windows>(testing::fake_engines(), [] {});
 };
 
-Gdk::Rectangle table_box(const ControlSpec& spec) {
-  return {to_pixels(spec.left), to_pixels(spec.top), to_pixels(spec.width), to_pixels(spec.height)};
+Gdk::Rectangle table_box(const ControlSpec& row) {
+  return {to_pixels(row.left), to_pixels(row.top), to_pixels(row.width), to_pixels(row.height)};
 }
 
 Gdk::Rectangle bounds_in(Gtk::Widget& widget, Gtk::Widget& layout) {
@@ -77,20 +77,20 @@ TEST_F(LayoutTest, EveryControlOccupiesExactlyItsTableBox) {
   for (WindowKind kind : kAllKinds) {
     auto& window = shown(kind);
     auto& layout = window.controls();
-    for (const auto& spec : layout.form().controls) {
-      auto& control = layout.widget(spec.name);
+    for (const auto& row : layout.form().controls) {
+      auto& control = layout.widget(row.name);
       auto* cell = control.get_parent();
       ASSERT_NE(cell, nullptr);
       // What can be seen of a control is its box, also where the theme would draw it larger.
       Gdk::Rectangle visible = bounds_in(control, layout);
       visible.intersect(bounds_in(*cell, layout));
-      EXPECT_EQ(describe(visible), describe(table_box(spec)))
-          << app::window_kind_name(kind) << " " << spec.name;
+      EXPECT_EQ(describe(visible), describe(table_box(row)))
+          << app::window_kind_name(kind) << " " << row.name;
       // Buttons, boxes and the page view fill their box exactly; only an option button or a
       // label whose text is taller than its box may be cut off at its edges.
-      if (spec.kind != ControlKind::OptionButton && spec.kind != ControlKind::Label) {
-        EXPECT_EQ(describe(bounds_in(control, layout)), describe(table_box(spec)))
-            << app::window_kind_name(kind) << " " << spec.name << " is drawn beyond its box";
+      if (row.kind != ControlKind::OptionButton && row.kind != ControlKind::Label) {
+        EXPECT_EQ(describe(bounds_in(control, layout)), describe(table_box(row)))
+            << app::window_kind_name(kind) << " " << row.name << " is drawn beyond its box";
       }
     }
   }
@@ -241,10 +241,10 @@ bool press_tab(Gtk::Window& window, bool backwards) {
 
 std::string focused_control(app::FormWindow& window) {
   auto* focus = window.get_focus();
-  for (const auto& spec : window.controls().form().controls) {
-    auto& control = window.controls().widget(spec.name);
+  for (const auto& row : window.controls().form().controls) {
+    auto& control = window.controls().widget(row.name);
     if (focus && (focus == &control || focus->is_ancestor(control))) {
-      return std::string(spec.name);
+      return std::string(row.name);
     }
   }
   return focus ? "outside the controls" : "nothing";
