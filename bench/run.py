@@ -52,7 +52,7 @@ TRANSLATION_PREFIX = (
     "?v=100&id=0011&t=4&e=EJ&gen_type=url&u="
 )
 HOME_HOST = "127.0.0.1"
-RENDERERS = ("default", "cairo")
+RENDERERS = ("default", "gl", "cairo")
 MIB = 1024.0
 
 
@@ -617,8 +617,9 @@ def subjects(args):
         if args.reference:
             chosen.append(Subject("reference" + tag, "reference",
                                   [args.reference, "{home}"], env, renderer))
-            chosen.append(Subject("reference --related" + tag, "reference",
-                                  [args.reference, "--related", "{home}"], env, renderer))
+            if not args.no_related:
+                chosen.append(Subject("reference --related" + tag, "reference",
+                                      [args.reference, "--related", "{home}"], env, renderer))
     if args.peers:
         wanted = set(args.peers.split(",")) if args.peers != "all" else None
         chosen.extend(p for p in peers() if wanted is None or p.name.split()[0] in wanted)
@@ -726,8 +727,10 @@ def main():
     parser.add_argument("--warmup", type=int, default=1,
                         help="unrecorded rounds first, to fill the file cache (default 1)")
     parser.add_argument("--renderers", default=",".join(RENDERERS),
-                        help="GSK_RENDERER values to measure, 'default' leaves it unset "
-                             "(default: default,cairo)")
+                        help="GSK_RENDERER values to measure; 'default' leaves it unset, so "
+                             "each program chooses (default: default,gl,cairo)")
+    parser.add_argument("--no-related", action="store_true",
+                        help="leave out the reference whose views share one web process")
     parser.add_argument("--peers", default="all",
                         help="'all', 'none' or a comma list of surf,epiphany-browser,falkon,"
                              "chromium; absent ones are skipped")
