@@ -5,28 +5,24 @@
 #include <gtkmm/application.h>
 #include <gtkmm/init.h>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "app/windows.h"
+#include "browser/graphics_device.h"
 #include "forms/form_style.h"
 
 namespace brivane::app {
 namespace {
 
-// GTK draws windows with OpenGL when it can. Without a GPU (no DRM render node) that OpenGL
-// runs in software: measured here, it took twice as long to the first window and about 80 MB
-// more than cairo, which draws these fixed forms just as well. A renderer the user chose with
-// GSK_RENDERER always wins.
+// GTK draws windows with OpenGL when it can. Without a GPU that OpenGL runs in software:
+// measured here, it took twice as long to the first window and about 80 MB more than cairo,
+// which draws these fixed forms just as well. A renderer the user chose with GSK_RENDERER
+// always wins.
 void choose_renderer() {
-  std::error_code error;
-  for (const auto& device : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (device.path().filename().string().starts_with("renderD")) {
-      return;
-    }
+  if (!browser::has_usable_gpu()) {
+    g_setenv("GSK_RENDERER", "cairo", FALSE);
   }
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
 }
 
 }  // namespace

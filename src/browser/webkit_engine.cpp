@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "browser/downloads.h"
+#include "browser/graphics_device.h"
 #include "browser/page_notice.h"
 #include "browser/page_recovery.h"
 #include "browser/typed_address.h"
@@ -37,6 +38,25 @@ bool must_download(WebKitResponsePolicyDecision* decision) {
   return attachment;
 }
 
+// The settings every page view shares.
+WebKitSettings* shared_page_settings() {
+  static WebKitSettings* const settings = [] {
+    WebKitSettings* created = webkit_settings_new();
+    // A page may open a window without being clicked: it opens in the same view, which the
+    // page could as well have sent there itself, so blocking it would only lose the page.
+    webkit_settings_set_javascript_can_open_windows_automatically(created, TRUE);
+    // Without a GPU, composited pages are drawn by OpenGL in software. Each page process then
+    // grew by about 100 MB over a few dozen searches and never gave it back; drawing without
+    // compositing keeps them at their first size.
+    if (!has_usable_gpu()) {
+      webkit_settings_set_hardware_acceleration_policy(created,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    return created;
+  }();
+  return settings;
+}
+
 // The engine's widget: the page, with notices laid over it. Focusing it focuses the page, as a
 // window's focus order expects of its page view.
 class PageFrame final : public Gtk::Overlay {
@@ -52,12 +72,9 @@ class WebKitEngine final : public Engine {
   WebKitEngine() {
     // The frame's own widget type needs gtkmm's type tables.
     Gtk::init_gtkmm_internals();
-    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", shared_network_session(), nullptr)));
-    // A page may open a window without being clicked: it opens in this view, which the page
-    // could as well have sent there itself, so blocking it would only lose the page.
-    webkit_settings_set_javascript_can_open_windows_automatically(
-        webkit_web_view_get_settings(view_), TRUE);
+    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                           shared_network_session(), "settings",
+                                                           shared_page_settings(), nullptr)));
     // The page fills the frame; notices lie over it without taking its room. The frame is not
     // managed: the engine holds it, and the window's layout holds it as long as it shows it.
     frame_ = std::make_unique<PageFrame>();

@@ -14,6 +14,7 @@
 #include "home/settings_dialog.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/ordinary_user.h"
 
 namespace brivane {
 namespace {
@@ -27,26 +28,6 @@ std::string file_bytes(const fs::path& file) {
   bytes << in.rdbuf();
   return bytes.str();
 }
-
-// Root may write anywhere; a refused write is only real for an ordinary user. Tests that need
-// one run the save as the unprivileged user "nobody" when they run as root.
-class AsOrdinaryUser {
- public:
-  AsOrdinaryUser() {
-    if (geteuid() == 0) {
-      active_ = setegid(65534) == 0 && seteuid(65534) == 0;
-    }
-  }
-  ~AsOrdinaryUser() {
-    if (active_) {
-      EXPECT_EQ(seteuid(0), 0);
-      EXPECT_EQ(setegid(0), 0);
-    }
-  }
-
- private:
-  bool active_ = false;
-};
 
 class SettingsDialogTest : public ::testing::Test {
  protected:
@@ -203,7 +184,7 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogTheTextAndTheOldFile) {
                               fs::perms::others_exec);
   address_box().set_text("readonly.example.test");
   {
-    AsOrdinaryUser ordinary;
+    testing::AsOrdinaryUser ordinary;
     save();
   }
   ASSERT_NE(dialog(), nullptr);

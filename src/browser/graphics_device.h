@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+namespace brivane::browser {
+
+// True when this user can draw with a GPU: `devices` holds a DRM render node ("renderD128",
+// ...) that the user may open for reading and writing. Without one, OpenGL runs in software
+// (Mesa's llvmpipe), which is slower and heavier than drawing without it.
+bool has_usable_gpu(const std::filesystem::path& devices = "/dev/dri");
+
+}  // namespace brivane::browser
