@@ -5,7 +5,9 @@ Run it on a display of its own, against a built program:
 
     tests/support/run-isolated.sh --display -- python3 bench/long_run.py build/brivane-web
 
-Optional: --cycles N (200) and --searches N (500) for a shorter run, --bound-mb N (50).
+Optional: --cycles N (200) and --searches N (500) for a shorter run, --bound-mb N (50);
+--smoke runs 4 cycles and 10 searches and does not judge the memory (CTest's
+long_run_smoke_test).
 It takes about six minutes on two cores and prints a line every 20 cycles. A loopback
 server on 127.0.0.1 is both the web and the proxy the program is told to use; it answers
 every request itself and forwards nothing. The run does 500 searches across Yahoo! Japan,
@@ -26,13 +28,13 @@ import argparse
 import ctypes
 import ctypes.util
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 
 import brivane_e2e as e2e  # noqa: E402 - found through the path set just above
+from process_memory import process_kind, process_tree, rollup  # noqa: E402 - beside this file
 
 # The search strip of each browser window: a service's text box and its button.
 SERVICES = {
@@ -129,49 +131,18 @@ class WindowCloser:
         self._x11.XFlush(self._display)
 
 
-def process_tree(root):
-    """The pid `root` and every process below it, WebKit's sandboxed helpers included."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as file:
-                stat = file.read()
-        except OSError:
-            continue
-        # The parent follows the command name, which may hold spaces and parentheses.
-        parent = int(stat[stat.rindex(")") + 2 :].split()[1])
-        children.setdefault(parent, []).append(int(entry))
-    tree, waiting = [], [root]
-    while waiting:
-        pid = waiting.pop()
-        tree.append(pid)
-        waiting.extend(children.get(pid, []))
-    return tree
-
-
 def memory(root):
     """PSS and private memory in kB summed over the tree, and each process's share."""
     pss = private = 0
     shares = []
     for pid in process_tree(root):
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as file:
-                rollup = file.read()
-            with open(f"/proc/{pid}/comm") as file:
-                command = file.read().strip()
-        except OSError:
-            continue
-        own = 0
-        for line in rollup.splitlines():
-            name, _, rest = line.partition(":")
-            if name == "Pss":
-                own = int(rest.split()[0])
-                pss += own
-            elif name in ("Private_Clean", "Private_Dirty"):
-                private += int(rest.split()[0])
-        shares.append((command, pid, own))
+        values = rollup(pid)
+        if not values:
+            continue  # gone since the scan, or a kernel thread
+        own = values.get("Pss", 0)
+        pss += own
+        private += values.get("Private_Clean", 0) + values.get("Private_Dirty", 0)
+        shares.append((process_kind(pid, root), pid, own))
     return pss, private, shares
 
 
@@ -219,24 +190,11 @@ class LongRun:
         if not e2e.poll(lambda: all(w.id != window.id for w in e2e.mapped_windows())):
             self.fail(f"the {what} window did not close")
 
-    def focus(self, window):
-        def focused():
-            result = subprocess.run(
-                ["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10
-            )
-            return result.stdout.strip() == str(window.id)
-
-        if focused():
-            return
-        e2e.xdotool("windowfocus", str(window.id))
-        if not e2e.poll(focused):
-            self.fail(f"window {window.id} did not take the keyboard focus")
-
     def click(self, window, box):
         # No window manager: a click does not move the focus, so the window is focused first.
-        self.focus(window)
-        x, y = box.centre()
-        e2e.xdotool("mousemove", str(window.x + x), str(window.y + y), "click", "1")
+        if not e2e.focus(window):
+            self.fail(f"window {window.id} did not take the keyboard focus")
+        e2e.click_at(window, box)
 
     # --- what a user does ------------------------------------------------------------------
 
@@ -310,7 +268,14 @@ def main():
     parser.add_argument("--cycles", type=int, default=200)
     parser.add_argument("--searches", type=int, default=500)
     parser.add_argument("--bound-mb", type=float, default=50.0)
+    parser.add_argument(
+        "--smoke",
+        action="store_true",
+        help="4 cycles and 10 searches: the harness must work; the memory is printed, not judged",
+    )
     args = parser.parse_args()
+    if args.smoke:
+        args.cycles, args.searches = 4, 10
     if not os.environ.get("DISPLAY"):
         sys.exit("no DISPLAY: run through tests/support/run-isolated.sh --display")
     # Every cycle searches from the main window; the rest come from the other two windows.
@@ -349,7 +314,7 @@ def main():
             f"PSS grew by {grown:.1f} MB (private by {(last[1] - first[1]) / 1024:.1f} MB); "
             f"bound: end <= first + {args.bound_mb:.0f} MB: {'held' if held else 'EXCEEDED'}"
         )
-        ok = held
+        ok = held or args.smoke
     except Failure as failure:
         print(f"long run failed: {failure}", file=sys.stderr)
         ok = False

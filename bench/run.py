@@ -39,6 +39,8 @@ import time
 import urllib.parse
 from dataclasses import dataclass, field
 
+from process_memory import process_tree, tree_memory
+
 CLIENT_SIZE = (1016, 713)
 MAIN_TITLE = "Brivane-Web"
 # Boxes of the main window's controls inside its client area: x, y, width, height.
@@ -173,76 +175,6 @@ class Server:
 def query_value(text):
     """Percent-encodes every byte but the unreserved ones, as the program's search strip does."""
     return urllib.parse.quote(text, safe="-._~")
-
-
-# --- process tree and memory --------------------------------------------------------------
-
-
-def process_tree(root):
-    """`root` and every process below it, found through the parent ids in /proc/*/stat."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as file:
-                fields = file.read().rsplit(")", 1)[1].split()
-        except (OSError, IndexError):
-            continue
-        children.setdefault(int(fields[1]), []).append(int(entry))
-    tree, queue = [], [root]
-    while queue:
-        pid = queue.pop()
-        tree.append(pid)
-        queue.extend(children.get(pid, []))
-    return tree
-
-
-_ROLLUP = re.compile(r"^(Pss|Pss_Anon|Private_Clean|Private_Dirty):\s+(\d+) kB", re.M)
-
-
-def process_kind(pid, root):
-    if pid == root:
-        return "ui"
-    try:
-        with open(f"/proc/{pid}/comm", encoding="utf-8", errors="replace") as file:
-            name = file.read().strip()
-    except OSError:
-        return "other"
-    if name.startswith("WebKitWebProces"):
-        return "web"
-    if name.startswith("WebKitNetworkPr"):
-        return "network"
-    return "other"
-
-
-def tree_memory(root):
-    """Sums of the tree's smaps_rollup figures in KiB, also split by process kind."""
-    totals = {"pss": 0, "pss_anon": 0, "unique": 0}
-    unique_by_kind = {}
-    web_processes = processes = 0
-    for pid in process_tree(root):
-        try:
-            with open(f"/proc/{pid}/smaps_rollup", encoding="utf-8") as file:
-                values = {name: int(kib) for name, kib in _ROLLUP.findall(file.read())}
-        except OSError:
-            continue  # gone since the scan, or a kernel thread
-        if not values:
-            continue
-        kind = process_kind(pid, root)
-        unique = values.get("Private_Clean", 0) + values.get("Private_Dirty", 0)
-        totals["pss"] += values.get("Pss", 0)
-        totals["pss_anon"] += values.get("Pss_Anon", 0)
-        totals["unique"] += unique
-        unique_by_kind[kind] = unique_by_kind.get(kind, 0) + unique
-        processes += 1
-        web_processes += kind == "web"
-    totals.update(
-        {f"unique_{kind}": kib for kind, kib in unique_by_kind.items()},
-        processes=processes,
-        web_processes=web_processes,
-    )
-    return totals
 
 
 # --- one isolated run -------------------------------------------------------------------------

@@ -324,6 +324,28 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, timeout=60)
 
 
+def focus(window):
+    """Gives `window` the keyboard focus; False when it did not take it."""
+
+    def focused():
+        result = subprocess.run(
+            ["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10
+        )
+        return result.stdout.strip() == str(window.id)
+
+    if focused():
+        return True
+    xdotool("windowfocus", str(window.id))
+    return bool(poll(focused))
+
+
+def click_at(window, box):
+    """Clicks the middle of `box`, a place in the window's client area."""
+    x, y = box.centre()
+    # One xdotool run keeps the move and the click in order on one connection.
+    xdotool("mousemove", str(window.x + x), str(window.y + y), "click", "1")
+
+
 _KEYCODE = re.compile(r"^\s*<(\w+)>\s*=\s*\d+\s*;", re.M)
 _ALIAS = re.compile(r"^\s*alias\s*<(\w+)>\s*=\s*<(\w+)>\s*;", re.M)
 _SYMBOLS_KEY = re.compile(r"^\s*key\s*<(\w+)>", re.M)
@@ -511,25 +533,14 @@ class BrowserTestCase(unittest.TestCase):
     # --- input -----------------------------------------------------------------------------
 
     def focus(self, window):
-        def focused():
-            result = subprocess.run(
-                ["xdotool", "getwindowfocus"], capture_output=True, text=True, timeout=10
-            )
-            return result.stdout.strip() == str(window.id)
-
-        if focused():
-            return
-        xdotool("windowfocus", str(window.id))
-        if not poll(focused):
+        if not focus(window):
             self.fail(self.program.report(f"window {window.id} did not take the keyboard focus"))
 
     def click(self, window, box):
         # With no window manager a click does not move the keyboard focus, and a window that
         # comes up takes it: the clicked window is focused here, as click-to-focus would.
         self.focus(window)
-        x, y = box.centre()
-        # One xdotool run keeps the move and the click in order on one connection.
-        xdotool("mousemove", str(window.x + x), str(window.y + y), "click", "1")
+        click_at(window, box)
 
     def key(self, *keys):
         xdotool("key", "--clearmodifiers", *keys)

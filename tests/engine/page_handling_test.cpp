@@ -24,160 +24,20 @@
 #include "browser/page_notice.h"
 #include "browser/webkit_engine.h"
 #include "support/main_loop.h"
+#include "support/page_server.h"
 
 namespace brivane::browser {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using brivane::testing::attachment;
 using brivane::testing::drain_main_loop;
+using brivane::testing::html_page;
+using brivane::testing::PageServer;
+using brivane::testing::Reply;
+using brivane::testing::run_for;
 using brivane::testing::run_until;
-
-void run_for(std::chrono::milliseconds time) {
-  run_until([] { return false; }, time);
-}
-
-std::string html_page(const std::string& title, const std::string& body = "") {
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-         "</title></head><body>" + body + "</body></html>";
-}
-
-// One answer of the test server.
-struct Reply {
-  using Headers = std::vector<std::pair<std::string, std::string>>;
-  Reply(std::string body = "", std::string content_type = "text/html; charset=utf-8",
-        Headers headers = {})
-      : body(std::move(body)), content_type(std::move(content_type)), headers(std::move(headers)) {}
-
-  std::string body;
-  std::string content_type;
-  Headers headers;
-};
-
-Reply attachment(const std::string& disposition, const std::string& body) {
-  return {body, "application/octet-stream", {{"Content-Disposition", disposition}}};
-}
-
-// Serves fixed answers on 127.0.0.1 from the test's own main loop, over TLS when given a
-// certificate, and counts the requests per path. An unknown path gets a page titled by its
-// path; "/slow" is answered only by finish_slow_pages().
-class Server {
- public:
-  explicit Server(GTlsCertificate* certificate = nullptr)
-      : server_(certificate != nullptr ? soup_server_new("tls-certificate", certificate, nullptr)
-                                       : soup_server_new(nullptr, nullptr)),
-        scheme_(certificate != nullptr ? "https" : "http") {
-    soup_server_add_handler(server_, nullptr, &Server::on_request, this, nullptr);
-    GError* error = nullptr;
-    const auto options = SoupServerListenOptions(
-        SOUP_SERVER_LISTEN_IPV4_ONLY | (certificate != nullptr ? SOUP_SERVER_LISTEN_HTTPS : 0));
-    if (!soup_server_listen_local(server_, 0, options, &error)) {
-      ADD_FAILURE() << "cannot listen: " << error->message;
-      g_error_free(error);
-      return;
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  }
-
-  ~Server() {
-    for (SoupServerMessage* message : slow_) {
-      g_object_unref(message);
-    }
-    soup_server_disconnect(server_);
-    g_object_unref(server_);
-  }
-
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
-
-  void on(const std::string& path, Reply reply) { replies_[path] = std::move(reply); }
-
-  // Asks for a login (HTTP basic) on `path`, and takes only `user` with `password`.
-  void require_login(const std::string& path, const std::string& user,
-                     const std::string& password) {
-    login_ = {user, password};
-    SoupAuthDomain* domain = soup_auth_domain_basic_new("realm", "brivane-test", nullptr);
-    soup_auth_domain_add_path(domain, path.c_str());
-    soup_auth_domain_basic_set_auth_callback(
-        domain,
-        [](SoupAuthDomain*, SoupServerMessage*, const char* user, const char* password,
-           gpointer data) -> gboolean {
-          const auto* login = static_cast<std::pair<std::string, std::string>*>(data);
-          return login->first == user && login->second == password;
-        },
-        &login_, nullptr);
-    soup_server_add_auth_domain(server_, domain);
-    g_object_unref(domain);
-  }
-
-  std::string url(const std::string& path) const {
-    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int requests(const std::string& path) const {
-    const auto found = requests_.find(path);
-    return found == requests_.end() ? 0 : found->second;
-  }
-  int all_requests() const {
-    int sum = 0;
-    for (const auto& [path, count] : requests_) {
-      sum += count;
-    }
-    return sum;
-  }
-  // The Cookie header of the last request for `path`.
-  std::string cookie(const std::string& path) const {
-    const auto found = cookies_.find(path);
-    return found == cookies_.end() ? "" : found->second;
-  }
-
-  void finish_slow_pages() {
-    for (SoupServerMessage* message : slow_) {
-      answer(message, {html_page("slow")});
-      soup_server_message_unpause(message);
-      g_object_unref(message);
-    }
-    slow_.clear();
-  }
-
- private:
-  static void answer(SoupServerMessage* message, const Reply& reply) {
-    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-    for (const auto& [name, value] : reply.headers) {
-      soup_message_headers_append(headers, name.c_str(), value.c_str());
-    }
-    soup_server_message_set_response(message, reply.content_type.c_str(), SOUP_MEMORY_COPY,
-                                     reply.body.data(), reply.body.size());
-  }
-
-  static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
-                         gpointer data) {
-    auto* self = static_cast<Server*>(data);
-    ++self->requests_[path];
-    const char* cookie =
-        soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
-    self->cookies_[path] = cookie != nullptr ? cookie : "";
-    if (std::string_view(path) == "/slow") {
-      self->slow_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
-      soup_server_message_pause(message);
-      return;
-    }
-    const auto found = self->replies_.find(path);
-    answer(message, found != self->replies_.end() ? found->second
-                                                  : Reply{html_page(std::string(path).substr(1))});
-  }
-
-  SoupServer* server_;
-  std::string scheme_;
-  int port_ = 0;
-  std::map<std::string, Reply> replies_;
-  std::map<std::string, int> requests_;
-  std::map<std::string, std::string> cookies_;
-  std::vector<SoupServerMessage*> slow_;
-  std::pair<std::string, std::string> login_;
-};
 
 // An HTTP server on 127.0.0.1 that starts a download, sends a little of it and keeps the
 // connection open until hang_up(), which closes it with the download unfinished.
@@ -433,7 +293,7 @@ class PageHandlingTest : public ::testing::Test {
 
   static fs::path downloads() { return fs::path(g_get_home_dir()) / "Downloads"; }
 
-  Server server_;
+  PageServer server_;
   Gtk::Window window_;
   std::unique_ptr<Engine> engine_;
   WebKitWebView* view_ = nullptr;
@@ -771,7 +631,7 @@ GTlsCertificate* self_signed_certificate() {
 TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheHost) {
   GTlsCertificate* certificate = self_signed_certificate();
   ASSERT_NE(certificate, nullptr);
-  Server secure(certificate);
+  PageServer secure(certificate);
   g_object_unref(certificate);
   secure.on("/secret", {html_page("secret",
                                   "<img src=\"/image.png\"><script src=\"/s.js\">"

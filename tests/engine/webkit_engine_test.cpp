@@ -16,112 +16,28 @@
 #include <utility>
 #include <vector>
 
+#include "support/main_loop.h"
+#include "support/page_server.h"
+
 namespace brivane::browser {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Contains;
-using testing::Field;
+using brivane::testing::html_page;
+using brivane::testing::PageServer;
+using brivane::testing::Reply;
+using brivane::testing::run_for;
+using brivane::testing::run_until;
+using ::testing::Contains;
+using ::testing::Field;
 
-// Runs the main loop until `done` holds or `limit` passes, so a broken load fails the test
-// instead of hanging it. Returns whether `done` held.
-bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  // Wakes the loop up regularly so the deadline is noticed even when nothing else happens.
-  const guint tick = g_timeout_add(
-      20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  bool held = done();
-  while (!held && std::chrono::steady_clock::now() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-    held = done();
-  }
-  g_source_remove(tick);
-  return held;
+// The page most tests load: the link to /other fills its top 300 pixels and nothing else, for
+// the pointer test.
+Reply linked_page(const std::string& title) {
+  return {html_page(title,
+                    "<style>body{margin:0}</style>"
+                    "<a href=\"/other\" style=\"display:block;height:300px\">other</a>")};
 }
-
-void spin_for(std::chrono::milliseconds time) {
-  spin_until([] { return false; }, time);
-}
-
-// Serves small pages on 127.0.0.1 from the test's own main loop:
-//   /<name>     a page titled <name>
-//   /redirect   302 to /final
-//   /slow       answered only by finish_slow_pages(), or never
-class PageServer {
- public:
-  PageServer() : server_(soup_server_new(nullptr, nullptr)) {
-    soup_server_add_handler(server_, nullptr, &PageServer::on_request, this, nullptr);
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      ADD_FAILURE() << "cannot listen: " << error->message;
-      g_error_free(error);
-      return;
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  }
-
-  ~PageServer() {
-    for (SoupServerMessage* message : slow_) {
-      g_object_unref(message);
-    }
-    soup_server_disconnect(server_);
-    g_object_unref(server_);
-  }
-
-  PageServer(const PageServer&) = delete;
-  PageServer& operator=(const PageServer&) = delete;
-
-  int port() const { return port_; }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int requests(const std::string& path) const {
-    const auto found = requests_.find(path);
-    return found == requests_.end() ? 0 : found->second;
-  }
-
-  void finish_slow_pages() {
-    for (SoupServerMessage* message : slow_) {
-      answer(message, "slow");
-      soup_server_message_unpause(message);
-      g_object_unref(message);
-    }
-    slow_.clear();
-  }
-
- private:
-  static void answer(SoupServerMessage* message, const std::string& title) {
-    // The link fills the top 300 pixels of the page and nothing else, for the pointer test.
-    const std::string body = "<!DOCTYPE html><html><head><title>" + title +
-                             "</title></head><body style=\"margin:0\"><a href=\"/other\" "
-                             "style=\"display:block;height:300px\">other</a></body></html>";
-    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
-    soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
-                                     body.data(), body.size());
-  }
-
-  static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
-                         gpointer data) {
-    auto* self = static_cast<PageServer*>(data);
-    const std::string name = path;
-    ++self->requests_[name];
-    if (name == "/redirect") {
-      soup_server_message_set_redirect(message, SOUP_STATUS_FOUND, "/final");
-    } else if (name == "/slow") {
-      self->slow_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
-      soup_server_message_pause(message);
-    } else {
-      answer(message, name.substr(1));
-    }
-  }
-
-  SoupServer* server_;
-  int port_ = 0;
-  std::map<std::string, int> requests_;
-  std::vector<SoupServerMessage*> slow_;
-};
 
 // Moves the pointer of the test's own X display to (x, y) on the screen.
 bool move_pointer(int x, int y) {
@@ -223,9 +139,11 @@ void PrintTo(const Notice& notice, std::ostream* out) {
 }
 
 // The page engine inside a real window, the way a browser window holds it.
-class WebKitEngineTest : public testing::Test {
+class WebKitEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    server_.on("/page", linked_page("page"));
+    server_.on("/redirect", testing::redirect("/final"));
     engine_ = make_webkit_engine();
     engine_->signal_status_text_change().connect([this](const std::string& text) {
       notices_.push_back({text, engine_->location_url(), loading(), title()});
@@ -261,7 +179,7 @@ class WebKitEngineTest : public testing::Test {
 
   // Waits until the page titled `page_title` has finished loading.
   bool shows(const std::string& page_title) {
-    return spin_until([&] { return !loading() && title() == page_title; });
+    return run_until([&] { return !loading() && title() == page_title; });
   }
 
   PageServer server_;
@@ -299,7 +217,7 @@ TEST_F(WebKitEngineTest, AJumpWithinThePageReportsTheNewAddress) {
   notices_.clear();
 
   engine_->navigate(url + "#part");
-  ASSERT_TRUE(spin_until([&] { return engine_->location_url() == url + "#part"; }));
+  ASSERT_TRUE(run_until([&] { return engine_->location_url() == url + "#part"; }));
   EXPECT_THAT(notices_, Contains(Field(&Notice::text, url + "#part")));
   EXPECT_EQ(server_.requests("/page"), 1);
 }
@@ -312,11 +230,11 @@ TEST_F(WebKitEngineTest, PointerOverALinkReportsTheLinkAndOffItReportsNothing) {
   notices_.clear();
 
   ASSERT_TRUE(move_pointer(200, 150));
-  ASSERT_TRUE(spin_until(
+  ASSERT_TRUE(run_until(
       [&] { return !notices_.empty() && notices_.back().text == server_.url("/other"); }));
   ASSERT_TRUE(move_pointer(200, 500));
-  EXPECT_TRUE(spin_until([&] { return notices_.back().text.empty(); }))
-      << testing::PrintToString(notices_);
+  EXPECT_TRUE(run_until([&] { return notices_.back().text.empty(); }))
+      << ::testing::PrintToString(notices_);
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
 }
 
@@ -333,7 +251,7 @@ TEST_F(WebKitEngineTest, EmptyAddressShowsTheBlankPageWithAnEmptyLocation) {
   notices_.clear();
 
   engine_->navigate("  ");
-  ASSERT_TRUE(spin_until([&] { return !loading() && view_uri() == "about:blank"; }));
+  ASSERT_TRUE(run_until([&] { return !loading() && view_uri() == "about:blank"; }));
   EXPECT_EQ(engine_->location_url(), "");
   EXPECT_EQ(title(), "");
   EXPECT_THAT(notices_, Contains(Field(&Notice::text, "")));
@@ -356,7 +274,7 @@ TEST_F(WebKitEngineTest, GoesBackAndForwardAcrossTwoPages) {
   // Nothing lies ahead any more: going forward again leaves the page alone.
   notices_.clear();
   engine_->go_forward();
-  spin_for(500ms);
+  run_for(500ms);
   EXPECT_EQ(engine_->location_url(), server_.url("/other"));
   EXPECT_EQ(title(), "other");
   EXPECT_TRUE(notices_.empty());
@@ -365,7 +283,7 @@ TEST_F(WebKitEngineTest, GoesBackAndForwardAcrossTwoPages) {
 TEST_F(WebKitEngineTest, BackAndForwardWithoutHistoryDoNothing) {
   engine_->go_back();
   engine_->go_forward();
-  spin_for(300ms);
+  run_for(300ms);
   EXPECT_EQ(engine_->location_url(), "");
   EXPECT_FALSE(loading());
 
@@ -373,7 +291,7 @@ TEST_F(WebKitEngineTest, BackAndForwardWithoutHistoryDoNothing) {
   ASSERT_TRUE(shows("page"));
   notices_.clear();
   engine_->go_back();
-  spin_for(500ms);
+  run_for(500ms);
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
   EXPECT_EQ(title(), "page");
   EXPECT_EQ(server_.requests("/page"), 1);
@@ -385,13 +303,13 @@ TEST_F(WebKitEngineTest, StopEndsASlowLoadAndThePageNeverArrives) {
   ASSERT_TRUE(shows("page"));
 
   engine_->navigate(server_.url("/slow"));
-  ASSERT_TRUE(spin_until([&] { return server_.requests("/slow") == 1 && loading(); }));
+  ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1 && loading(); }));
   notices_.clear();
 
   engine_->stop();
-  ASSERT_TRUE(spin_until([&] { return !loading(); }));
+  ASSERT_TRUE(run_until([&] { return !loading(); }));
   EXPECT_FALSE(notices_.empty());
-  spin_for(500ms);
+  run_for(500ms);
   EXPECT_FALSE(loading());
   EXPECT_EQ(title(), "page");
   EXPECT_EQ(server_.requests("/slow"), 1);
@@ -403,8 +321,8 @@ TEST_F(WebKitEngineTest, RefreshLoadsThePageAgain) {
   ASSERT_EQ(server_.requests("/page"), 1);
 
   engine_->refresh();
-  ASSERT_TRUE(spin_until(
-      [&] { return server_.requests("/page") == 2 && !loading() && title() == "page"; }));
+  ASSERT_TRUE(
+      run_until([&] { return server_.requests("/page") == 2 && !loading() && title() == "page"; }));
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
 }
 
@@ -420,8 +338,8 @@ TEST_F(WebKitEngineTest, RedirectEndsAtTheFinalAddress) {
 TEST_F(WebKitEngineTest, AnUnreachableHostFailsQuietlyAndTheEngineCarriesOn) {
   const std::string unreachable = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
   engine_->navigate(unreachable);
-  ASSERT_TRUE(spin_until([&] { return !loading() && !notices_.empty(); }));
-  spin_for(300ms);
+  ASSERT_TRUE(run_until([&] { return !loading() && !notices_.empty(); }));
+  run_for(300ms);
   EXPECT_EQ(engine_->location_url(), unreachable);
 
   engine_->navigate(server_.url("/page"));
@@ -442,7 +360,7 @@ TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView)
   g_object_unref(bare_view);
 
   engine_->navigate(server_.url("/slow"));
-  ASSERT_TRUE(spin_until([&] { return server_.requests("/slow") == 1 && loading(); }));
+  ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1 && loading(); }));
 
   // The window still holds the view, as when a window is closed part way through a load.
   GObject* view = this->view();
@@ -458,17 +376,17 @@ TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView)
     EXPECT_EQ(handler_count(view, signal, detail), own_handlers[key(signal, detail)])
         << signal << " " << (detail != nullptr ? detail : "");
   }
-  EXPECT_TRUE(spin_until([&] {
+  EXPECT_TRUE(run_until([&] {
     gboolean still_loading = TRUE;
     g_object_get(view, "is-loading", &still_loading, nullptr);
     return !still_loading;
   })) << "the load went on in a view nobody uses";
   // The server answering late must reach nothing of the engine's.
   server_.finish_slow_pages();
-  spin_for(500ms);
+  run_for(500ms);
 
   window_.unset_child();
-  EXPECT_TRUE(spin_until([&] { return !view_alive.alive(); }));
+  EXPECT_TRUE(run_until([&] { return !view_alive.alive(); }));
 }
 
 TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
@@ -478,18 +396,18 @@ TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
   const Liveness widget_alive(engine_->widget().gobj());
 
   window_.unset_child();
-  spin_for(100ms);
+  run_for(100ms);
   ASSERT_TRUE(view_alive.alive()) << "the engine keeps its view alive";
 
   engine_.reset();
-  EXPECT_TRUE(spin_until([&] { return !view_alive.alive() && !widget_alive.alive(); }));
+  EXPECT_TRUE(run_until([&] { return !view_alive.alive() && !widget_alive.alive(); }));
 }
 
 }  // namespace
 }  // namespace brivane::browser
 
 int main(int argc, char** argv) {
-  testing::InitGoogleMock(&argc, argv);
+  ::testing::InitGoogleMock(&argc, argv);
   gtk_init();
   Gtk::init_gtkmm_internals();
   return RUN_ALL_TESTS();

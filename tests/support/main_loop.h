@@ -30,6 +30,11 @@ inline bool run_until(const std::function<bool()>& done,
   return true;
 }
 
+// Runs the main loop for `time`, so that what should not happen has had its chance.
+inline void run_for(std::chrono::milliseconds time) {
+  run_until([] { return false; }, time);
+}
+
 // Clicks a button the way the toolkit does when the user releases the mouse on it. (Activating
 // a button with the keyboard also clicks it, but only after a short press animation.)
 inline void click(Gtk::Button& button) {

@@ -23,7 +23,9 @@ struct DeviceCase {
   bool usable;
 };
 
-void PrintTo(const DeviceCase& device, std::ostream* out) { *out << device.what; }
+void PrintTo(const DeviceCase& device, std::ostream* out) {
+  *out << device.what;
+}
 
 class GraphicsDeviceTest : public ::testing::TestWithParam<DeviceCase> {
  protected:

@@ -20,10 +20,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 namespace brivane::home {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytes_read_so_far;
+using testing::entries;
+using testing::file_bytes;
+using testing::ScopedEnv;
+using testing::write_bytes;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kMiB = 1024 * 1024;
@@ -38,39 +45,6 @@ const std::string kHomeCp932 = "\x83\x7a\x81\x5b\x83\x80";
 // A circled digit: code page 932 holds it, plain Shift_JIS does not.
 const std::string kCircledOneUtf8 = "①";
 const std::string kCircledOneCp932 = "\x87\x40";
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.flush()) << file;
-}
-
-std::set<std::string> entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-// Bytes this process has passed through read() so far.
-std::uint64_t bytes_read_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") {
-      return value;
-    }
-  }
-  ADD_FAILURE() << "no rchar in /proc/self/io";
-  return 0;
-}
 
 // Reads on another thread and gives up after a deadline, so a reader stuck on a FIFO fails the
 // test instead of hanging it. A stuck reader is then released by opening the FIFO's other end.
@@ -99,29 +73,6 @@ int run_in_child(const std::function<int()>& body) {
   }
   return WEXITSTATUS(status);
 }
-
-// Sets or unsets an environment variable for one test and puts the old value back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    set(value);
-  }
-  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
-
- private:
-  void set(const char* value) {
-    if (value != nullptr) {
-      ::setenv(name_, value, 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A fresh folder per test, outside any home or config folder.
 class HomePageFileTest : public ::testing::Test {
@@ -297,7 +248,7 @@ class SaveBytesTest : public HomePageFileTest, public ::testing::WithParamInterf
 
 TEST_P(SaveBytesTest, WritesOneCodePage932LineEndedByCrLf) {
   ASSERT_EQ(save_home_page_file(file_, GetParam().text), SaveOutcome::Saved);
-  EXPECT_EQ(slurp(file_), GetParam().bytes);
+  EXPECT_EQ(file_bytes(file_), GetParam().bytes);
   EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
 }
 
@@ -318,13 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HomePageFileTest, ShortTextOverLongerFileLeavesOnlyTheNewLine) {
   write_bytes(file_, "http://a-much-longer-address.example/page\r\nsecond line\r\n");
   ASSERT_EQ(save_home_page_file(file_, "abc"), SaveOutcome::Saved);
-  EXPECT_EQ(slurp(file_), "abc\r\n");
+  EXPECT_EQ(file_bytes(file_), "abc\r\n");
 }
 
 TEST_F(HomePageFileTest, CreatesMissingFolders) {
   const fs::path file = root_ / "config" / "brivane-web" / "Home.txt";
   ASSERT_EQ(save_home_page_file(file, "abc"), SaveOutcome::Saved);
-  EXPECT_EQ(slurp(file), "abc\r\n");
+  EXPECT_EQ(file_bytes(file), "abc\r\n");
 }
 
 TEST_F(HomePageFileTest, FolderBlockedByARegularFileIsUnavailable) {
@@ -333,7 +284,7 @@ TEST_F(HomePageFileTest, FolderBlockedByARegularFileIsUnavailable) {
             SaveOutcome::FolderUnavailable);
   EXPECT_EQ(save_home_page_file(root_ / "config" / "brivane-web" / "Home.txt", "abc"),
             SaveOutcome::FolderUnavailable);
-  EXPECT_EQ(slurp(root_ / "config"), "not a folder");
+  EXPECT_EQ(file_bytes(root_ / "config"), "not a folder");
   EXPECT_EQ(entries(root_), std::set<std::string>{"config"});
 }
 
@@ -348,7 +299,7 @@ TEST_F(HomePageFileTest, NewFileFollowsUmaskAndOldModeIsKept) {
   fs::permissions(file_, static_cast<fs::perms>(0600));
   ASSERT_EQ(save_home_page_file(file_, "def"), SaveOutcome::Saved);
   EXPECT_EQ(fs::status(file_).permissions(), static_cast<fs::perms>(0600));
-  EXPECT_EQ(slurp(file_), "def\r\n");
+  EXPECT_EQ(file_bytes(file_), "def\r\n");
 }
 
 class NotEncodableTest : public HomePageFileTest,
@@ -358,7 +309,7 @@ TEST_P(NotEncodableTest, LeavesTheOldFileAndCreatesNothing) {
   const std::string old = "http://old.example/\r\nkept\r\n";
   write_bytes(file_, old);
   EXPECT_EQ(save_home_page_file(file_, GetParam()), SaveOutcome::NotEncodable);
-  EXPECT_EQ(slurp(file_), old);
+  EXPECT_EQ(file_bytes(file_), old);
   EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
 
   const fs::path missing = root_ / "missing";
@@ -404,7 +355,7 @@ TEST_F(HomePageFileTest, ReadOnlyFolderIsPermissionDenied) {
     GTEST_SKIP() << "running as root without the right to become nobody";
   }
   EXPECT_EQ(status, static_cast<int>(SaveOutcome::PermissionDenied));
-  EXPECT_EQ(slurp(file), old);
+  EXPECT_EQ(file_bytes(file), old);
   EXPECT_EQ(entries(folder), std::set<std::string>{"Home.txt"});
 }
 
@@ -422,7 +373,7 @@ TEST_F(HomePageFileTest, FailedWriteRemovesTheTemporaryFile) {
     return static_cast<int>(save_home_page_file(file_, "http://new.example/"));
   });
   EXPECT_EQ(status, static_cast<int>(SaveOutcome::WriteFailed));
-  EXPECT_EQ(slurp(file_), old);
+  EXPECT_EQ(file_bytes(file_), old);
   EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
 }
 
@@ -430,7 +381,7 @@ TEST_F(HomePageFileTest, DirectoryInTheWayFailsWithoutLeftovers) {
   fs::create_directory(file_);
   write_bytes(file_ / "inside", "keep");
   EXPECT_EQ(save_home_page_file(file_, "abc"), SaveOutcome::WriteFailed);
-  EXPECT_EQ(slurp(file_ / "inside"), "keep");
+  EXPECT_EQ(file_bytes(file_ / "inside"), "keep");
   EXPECT_EQ(entries(root_), std::set<std::string>{"Home.txt"});
 }
 
@@ -448,8 +399,8 @@ TEST_F(HomePageFileTest, SaveReplacesASymbolicLinkNotItsTarget) {
   EXPECT_EQ(read_home_page_file(link), "target");
   ASSERT_EQ(save_home_page_file(link, "abc"), SaveOutcome::Saved);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
-  EXPECT_EQ(slurp(link), "abc\r\n");
-  EXPECT_EQ(slurp(target), "target\r\n");
+  EXPECT_EQ(file_bytes(link), "abc\r\n");
+  EXPECT_EQ(file_bytes(target), "target\r\n");
 }
 
 struct PathCase {
@@ -481,14 +432,14 @@ TEST_F(HomePageFileTest, SaveAndReadUseTheCurrentEnvironment) {
   {
     ScopedEnv config("XDG_CONFIG_HOME", (root_ / "first").c_str());
     ASSERT_EQ(SaveHomePage(kHomeUtf8), SaveOutcome::Saved);
-    EXPECT_EQ(slurp(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
+    EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
     EXPECT_EQ(ReadHomePage(), kHomeUtf8);
   }
   ScopedEnv config("XDG_CONFIG_HOME", (root_ / "second").c_str());
   EXPECT_EQ(ReadHomePage(), "");
   ASSERT_EQ(SaveHomePage("abc"), SaveOutcome::Saved);
-  EXPECT_EQ(slurp(root_ / "second" / "brivane-web" / "Home.txt"), "abc\r\n");
-  EXPECT_EQ(slurp(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
+  EXPECT_EQ(file_bytes(root_ / "second" / "brivane-web" / "Home.txt"), "abc\r\n");
+  EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
 }
 
 }  // namespace

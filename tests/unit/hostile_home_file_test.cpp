@@ -26,39 +26,19 @@
 #include <gtest/gtest.h>
 
 #include "home/home_page_file.h"
+#include "support/files.h"
 
 namespace brivane::home {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytes_read_so_far;
+using testing::file_bytes;
+using testing::ScopedEnv;
+using testing::write_bytes;
 using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 10s;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.flush()) << file;
-}
-
-// Bytes this process has passed through read() so far.
-std::uint64_t bytes_read_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") {
-      return value;
-    }
-  }
-  ADD_FAILURE() << "no rchar in /proc/self/io";
-  return 0;
-}
 
 // Runs `work` on another thread and gives up after the deadline, so an operation stuck on a
 // FIFO fails the test instead of hanging it. A stuck operation is then released, where it can
@@ -89,7 +69,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     std::string what;
     switch (status.type()) {
       case fs::file_type::regular:
-        what = "file " + slurp(entry.path());
+        what = "file " + file_bytes(entry.path());
         break;
       case fs::file_type::directory:
         what = "folder";
@@ -120,28 +100,6 @@ void bind_socket(const fs::path& file) {
   ::close(fd);
   ASSERT_EQ(bound, 0) << std::strerror(errno);
 }
-
-// Sets an environment variable for one test and puts the old value back afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The home page folder and, beside it, a folder the program has no business writing in.
 class HostileHomeFileTest : public ::testing::Test {
@@ -334,7 +292,7 @@ TEST_P(SaveOverLinkTest, ReplacesTheLinkAndLeavesTheOutsideAlone) {
   ASSERT_TRUE(outcome.has_value()) << "saving did not return";
   ASSERT_EQ(*outcome, SaveOutcome::Saved);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
-  EXPECT_EQ(slurp(file_), "abc\r\n");
+  EXPECT_EQ(file_bytes(file_), "abc\r\n");
   EXPECT_EQ(folder_entries(), std::set<std::string>{"Home.txt"});
   EXPECT_EQ(snapshot(outside_), outside_before);
 }
@@ -374,7 +332,7 @@ class HomePageThroughTheEnvironmentTest : public HostileHomeFileTest,
 // place the environment names. Whatever sits there reads as no home page at once, and one save
 // puts a real home page file in its place.
 TEST_P(HomePageThroughTheEnvironmentTest, ReadsAsEmptyAndOneSaveMendsIt) {
-  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "config").string());
+  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "config").c_str());
   ASSERT_EQ(home_page_path(), file_);
   GetParam().make(file_, outside_);
   const auto outside_before = snapshot(outside_);

@@ -13,6 +13,7 @@
 #include "home/home_page_file.h"
 #include "home/settings_dialog.h"
 #include "support/fake_engine.h"
+#include "support/files.h"
 #include "support/main_loop.h"
 #include "support/ordinary_user.h"
 
@@ -21,13 +22,7 @@ namespace {
 
 using app::WindowKind;
 namespace fs = std::filesystem;
-
-std::string file_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::file_bytes;
 
 class SettingsDialogTest : public ::testing::Test {
  protected:
