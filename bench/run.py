@@ -22,14 +22,12 @@ median and maximum, and every median is set against the reference's of the same 
 
 import argparse
 import html
-import http.server
 import json
 import os
 import platform
 import re
 import shutil
 import signal
-import socketserver
 import statistics
 import subprocess
 import sys
@@ -40,6 +38,10 @@ import urllib.parse
 from dataclasses import dataclass, field
 
 from process_memory import process_tree, tree_memory
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+import brivane_e2e as e2e  # noqa: E402 - found through the path set just above
 
 CLIENT_SIZE = (1016, 713)
 MAIN_TITLE = "Brivane-Web"
@@ -78,98 +80,45 @@ def page(host):
     ).encode("utf-8")
 
 
-class _Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+@dataclass(frozen=True)
+class _Event:
+    what: str  # "page" or "onload"
+    host: str
+    when: float  # time.monotonic()
 
-    def log_message(self, format, *args):  # noqa: A002 - the base class names it so
-        pass
 
-    def _answer(self, status, content_type=None, body=b""):
-        self.send_response(status)
-        if content_type:
-            self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
-
+class _Handler(e2e.LoopbackHandler):
     def do_GET(self):
         now = time.monotonic()
-        split = urllib.parse.urlsplit(self.path)
-        if split.scheme and split.netloc:
-            host = split.hostname or ""  # asked as a proxy
-        else:
-            host = urllib.parse.urlsplit("//" + (self.headers.get("Host") or "")).hostname or ""
+        split, _, host, _ = self.target()
         if split.path == "/onload":
-            self.server.events.add("onload", host, now)
-            self._answer(204)
+            self.server.recorder.add(_Event("onload", host, now))
+            self.answer(204)
         elif split.path == "/favicon.ico":
-            self._answer(404)
+            self.answer(404)
         else:
-            self.server.events.add("page", host, now)
-            self._answer(200, "text/html; charset=utf-8", page(host))
+            self.server.recorder.add(_Event("page", host, now))
+            self.answer(200, "text/html; charset=utf-8", page(host))
 
     do_HEAD = do_GET
 
-    def do_CONNECT(self):
-        # No tunnels: nothing leaves the machine.
-        self.send_response(403)
-        self.send_header("Content-Length", "0")
-        self.send_header("Connection", "close")
-        self.end_headers()
-        self.close_connection = True
 
-
-class _Events:
-    """Page requests and onload callbacks as (what, host, time) in arrival order."""
+class Server(e2e.LoopbackServer):
+    """Serves the benchmark page and notes when each host's page was asked for and loaded."""
 
     def __init__(self):
-        self._seen = []
-        self._changed = threading.Condition()
-
-    def add(self, what, host, when):
-        with self._changed:
-            self._seen.append((what, host, when))
-            self._changed.notify_all()
-
-    def wait(self, what, host, after, timeout):
-        """The time of the first `what` from `host` at or after `after`; None on timeout."""
-        deadline = time.monotonic() + timeout
-        with self._changed:
-            while True:
-                for seen_what, seen_host, when in self._seen:
-                    if seen_what == what and seen_host == host and when >= after:
-                        return when
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    return None
-                self._changed.wait(left)
-
-
-class _ThreadingServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-
-
-class Server:
-    def __init__(self):
-        self._server = _ThreadingServer(("127.0.0.1", 0), _Handler)
-        self._server.events = _Events()
-        self.port = self._server.server_address[1]
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-        self._thread.start()
+        super().__init__(_Handler)
 
     @property
     def home_url(self):
         return f"http://{HOME_HOST}:{self.port}/page.html"
 
     def wait_for(self, what, host, after, timeout):
-        return self._server.events.wait(what, host, after, timeout)
-
-    def stop(self):
-        self._server.shutdown()
-        self._server.server_close()
-        self._thread.join(timeout=10)
+        """The time of the first `what` from `host` at or after `after`; None on timeout."""
+        event = self.recorder.wait(
+            lambda e: e.what == what and e.host == host and e.when >= after, timeout
+        )
+        return event.when if event else None
 
 
 def query_value(text):

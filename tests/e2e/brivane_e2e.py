@@ -122,12 +122,45 @@ def page(title):
     ).encode("utf-8")
 
 
-class _Handler(http.server.BaseHTTPRequestHandler):
+class LoopbackHandler(http.server.BaseHTTPRequestHandler):
+    """Answers every request itself, as an origin server and as an HTTP proxy that forwards
+    nothing. Tunnels are refused: an https request must not leave the machine either."""
+
     protocol_version = "HTTP/1.1"
-    server_version = "BrivaneE2E/1"
 
     def log_message(self, format, *args):  # noqa: A002 - the base class names it so
         pass
+
+    def answer(self, status, content_type=None, body=b""):
+        self.send_response(status)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        # Every visit must reach the server to be seen; nothing comes from a cache.
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def target(self):
+        """The request's address split, and the host asked for: from the address when the
+        request came as to a proxy, else from the Host header."""
+        split = urllib.parse.urlsplit(self.path)
+        if split.scheme and split.netloc:
+            return split, True, split.hostname or "", split.port
+        header = urllib.parse.urlsplit("//" + (self.headers.get("Host") or ""))
+        return split, False, header.hostname or "", header.port
+
+    def do_CONNECT(self):
+        self.send_response(403)
+        self.send_header("Content-Length", "0")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+
+
+class _Handler(LoopbackHandler):
+    server_version = "BrivaneE2E/1"
 
     def _record(self):
         if self.command == "CONNECT":
@@ -135,12 +168,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             request = Request(self.command, self.path, True, host, int(port or 0), "", {})
             self.server.recorder.add(request)
             return request
-        split = urllib.parse.urlsplit(self.path)
-        if split.scheme and split.netloc:
-            via_proxy, host, port = True, split.hostname or "", split.port
-        else:
-            header = urllib.parse.urlsplit("//" + (self.headers.get("Host") or ""))
-            via_proxy, host, port = False, header.hostname or "", header.port
+        split, via_proxy, host, port = self.target()
         query = urllib.parse.parse_qs(
             split.query, keep_blank_values=True, encoding="utf-8", errors="replace"
         )
@@ -149,16 +177,6 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         )
         self.server.recorder.add(request)
         return request
-
-    def _answer(self, status, content_type, body):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        # Every visit must reach the server to be seen; nothing comes from a cache.
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
 
     def _discard_body(self):
         length = int(self.headers.get("Content-Length") or 0)
@@ -169,48 +187,46 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self._discard_body()
         request = self._record()
         if request.path == "/style.css":
-            self._answer(200, "text/css", b"body { background: #fff; }\n")
+            self.answer(200, "text/css", b"body { background: #fff; }\n")
         elif request.via_proxy:
             # Stands in for the far site: answered here, never forwarded.
-            self._answer(200, "text/html; charset=utf-8", page(f"proxied {request.host}"))
+            self.answer(200, "text/html; charset=utf-8", page(f"proxied {request.host}"))
         else:
             title = PAGE_TITLES.get(request.path, f"Brivane test page {request.path}")
-            self._answer(200, "text/html; charset=utf-8", page(title))
+            self.answer(200, "text/html; charset=utf-8", page(title))
 
     do_HEAD = do_GET
     do_POST = do_GET
 
     def do_CONNECT(self):
-        # No tunnels: an https request must not leave the machine either.
         self._record()
-        self.send_response(403)
-        self.send_header("Content-Length", "0")
-        self.send_header("Connection", "close")
-        self.end_headers()
-        self.close_connection = True
+        super().do_CONNECT()
 
 
-class _Recorder:
+class Recorder:
+    """What the server saw, in arrival order, for threads to wait on."""
+
     def __init__(self):
-        self._requests = []
+        self._seen = []
         self._changed = threading.Condition()
 
-    def add(self, request):
+    def add(self, item):
         with self._changed:
-            self._requests.append(request)
+            self._seen.append(item)
             self._changed.notify_all()
 
     def snapshot(self):
         with self._changed:
-            return list(self._requests)
+            return list(self._seen)
 
     def wait(self, predicate, timeout):
+        """The first item for which `predicate` holds; None when none came within `timeout`."""
         deadline = time.monotonic() + timeout
         with self._changed:
             while True:
-                for request in self._requests:
-                    if predicate(request):
-                        return request
+                for item in self._seen:
+                    if predicate(item):
+                        return item
                 left = deadline - time.monotonic()
                 if left <= 0:
                     return None
@@ -227,29 +243,37 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
             super().handle_error(request, client_address)
 
 
-class WebAndProxyServer:
-    """Origin server and HTTP proxy on 127.0.0.1, on a port of the system's choosing."""
+class LoopbackServer:
+    """A server on 127.0.0.1, on a port of the system's choosing, answering with `handler` on
+    threads of its own. Handlers reach its Recorder as `self.server.recorder`."""
 
-    def __init__(self):
-        self._server = _Server(("127.0.0.1", 0), _Handler)
-        self._server.recorder = _Recorder()
+    def __init__(self, handler):
+        self._server = _Server(("127.0.0.1", 0), handler)
+        self.recorder = self._server.recorder = Recorder()
         self.port = self._server.server_address[1]
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
-
-    def url(self, path):
-        return f"http://127.0.0.1:{self.port}{path}"
-
-    def requests(self):
-        return self._server.recorder.snapshot()
-
-    def wait_for(self, predicate, timeout=WAIT):
-        return self._server.recorder.wait(predicate, timeout)
 
     def stop(self):
         self._server.shutdown()
         self._server.server_close()
         self._thread.join(timeout=10)
+
+
+class WebAndProxyServer(LoopbackServer):
+    """Origin server and HTTP proxy that records every request."""
+
+    def __init__(self):
+        super().__init__(_Handler)
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def requests(self):
+        return self.recorder.snapshot()
+
+    def wait_for(self, predicate, timeout=WAIT):
+        return self.recorder.wait(predicate, timeout)
 
 
 @dataclass(frozen=True)
