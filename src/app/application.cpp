@@ -20,7 +20,7 @@ namespace {
 // which draws these fixed forms just as well. A renderer the user chose with GSK_RENDERER
 // always wins.
 void choose_renderer() {
-  if (!browser::has_usable_gpu()) {
+  if (!browser::machine_has_usable_gpu()) {
     g_setenv("GSK_RENDERER", "cairo", FALSE);
   }
 }

@@ -17,4 +17,9 @@ bool has_usable_gpu(const std::filesystem::path& devices) {
   return false;
 }
 
+bool machine_has_usable_gpu() {
+  static const bool usable = has_usable_gpu("/dev/dri");
+  return usable;
+}
+
 }  // namespace brivane::browser

@@ -48,7 +48,7 @@ WebKitSettings* shared_page_settings() {
     // Without a GPU, composited pages are drawn by OpenGL in software. Each page process then
     // grew by about 100 MB over a few dozen searches and never gave it back; drawing without
     // compositing keeps them at their first size.
-    if (!has_usable_gpu()) {
+    if (!machine_has_usable_gpu()) {
       webkit_settings_set_hardware_acceleration_policy(created,
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
