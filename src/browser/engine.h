@@ -28,7 +28,9 @@ class Engine {
 
   // Raised whenever the page's status would change: every load event, every change of
   // the page address, and the pointer moving over or off a link. Carries the status text.
-  sigc::signal<void(const std::string&)>& signal_status_text_change() { return status_text_change_; }
+  sigc::signal<void(const std::string&)>& signal_status_text_change() {
+    return status_text_change_;
+  }
 
   // The widget that draws the page, owned by the engine.
   virtual Gtk::Widget& widget() = 0;

@@ -8,11 +8,11 @@ namespace brivane::home {
 // Why a save did not happen. The old file is left exactly as it was in every case.
 enum class SaveOutcome {
   Saved,
-  NotEncodable,      // the text holds a character code page 932 cannot represent
-  FolderUnavailable, // the folder is missing and cannot be created, or is not a folder
-  PermissionDenied,  // no right to write in the folder or to replace the file
-  NoSpace,           // the disk or quota is full
-  WriteFailed,       // any other I/O failure
+  NotEncodable,       // the text holds a character code page 932 cannot represent
+  FolderUnavailable,  // the folder is missing and cannot be created, or is not a folder
+  PermissionDenied,   // no right to write in the folder or to replace the file
+  NoSpace,            // the disk or quota is full
+  WriteFailed,        // any other I/O failure
 };
 
 // `$XDG_CONFIG_HOME/brivane-web/Home.txt`, or `~/.config/brivane-web/Home.txt` when
