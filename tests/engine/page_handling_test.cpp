@@ -25,6 +25,7 @@
 #include "browser/webkit_engine.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
+#include "support/page_view.h"
 
 namespace brivane::browser {
 namespace {
@@ -144,20 +145,6 @@ class BrokenDownloadServer {
   std::vector<std::unique_ptr<Client>> clients_;
 };
 
-// The page view inside the engine's widget.
-WebKitWebView* page_view_in(GtkWidget* widget) {
-  if (WEBKIT_IS_WEB_VIEW(widget)) {
-    return WEBKIT_WEB_VIEW(widget);
-  }
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (WebKitWebView* found = page_view_in(child)) {
-      return found;
-    }
-  }
-  return nullptr;
-}
-
 // Every widget of `type` inside `widget`.
 void find_all(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) {
@@ -224,7 +211,7 @@ class PageHandlingTest : public ::testing::Test {
     window_.set_default_size(800, 600);
     window_.set_child(engine_->widget());
     window_.present();
-    view_ = page_view_in(engine_->widget().gobj());
+    view_ = WEBKIT_WEB_VIEW(testing::page_view_in(engine_->widget().gobj()));
     ASSERT_NE(view_, nullptr);
   }
 

@@ -18,12 +18,14 @@
 
 #include "support/main_loop.h"
 #include "support/page_server.h"
+#include "support/page_view.h"
 
 namespace brivane::browser {
 namespace {
 
 using namespace std::chrono_literals;
 using brivane::testing::html_page;
+using brivane::testing::page_view_in;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
 using brivane::testing::run_for;
@@ -89,21 +91,6 @@ constexpr std::pair<const char*, const char*> kWatchedSignals[] = {
     {"notify", "is-loading"},
     {"notify", "cursor"},
 };
-
-// The page view inside the engine's widget, found by its type name so the test needs no
-// WebKit headers.
-GObject* page_view_in(GtkWidget* widget) {
-  if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "WebKitWebView") == 0) {
-    return G_OBJECT(widget);
-  }
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (GObject* found = page_view_in(child)) {
-      return found;
-    }
-  }
-  return nullptr;
-}
 
 // Tells whether a GObject still exists, without keeping it alive.
 class Liveness {
