@@ -23,14 +23,14 @@
 #include <string>
 #include <string_view>
 
-#include "home/home_page_file.h"
+#include "home_page_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using brivane::home::read_home_page_file;
-using brivane::home::save_home_page_file;
-using brivane::home::SaveOutcome;
+using brivane::core::read_home_page_file;
+using brivane::core::save_home_page_file;
+using brivane::core::SaveOutcome;
 
 // The longest first line the reader takes.
 constexpr std::size_t kMaxLineBytes = 2 * 1024 * 1024;

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "search/request_address.h"
+#include "request_address.h"
 
 namespace {
 
-using namespace brivane::search;
+using namespace brivane::core;
 
 [[noreturn]] void fail(const char* what, std::string_view request, std::string_view words) {
   std::fprintf(stderr, "request_address_fuzz: %s\n  request: %.*s\n  words:", what,

@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "application.h"
 
 #include <gdk/gdk.h>
 #include <glib.h>
@@ -8,9 +8,9 @@
 #include <iostream>
 #include <memory>
 
-#include "app/windows.h"
-#include "browser/graphics_device.h"
-#include "forms/form_style.h"
+#include "form_style.h"
+#include "graphics_device.h"
+#include "windows.h"
 
 namespace brivane::app {
 namespace {
@@ -20,14 +20,14 @@ namespace {
 // which draws these fixed forms just as well. A renderer the user chose with GSK_RENDERER
 // always wins.
 void choose_renderer() {
-  if (!browser::machine_has_usable_gpu()) {
+  if (!core::machine_has_usable_gpu()) {
     g_setenv("GSK_RENDERER", "cairo", FALSE);
   }
 }
 
 }  // namespace
 
-int run_browser(browser::EngineFactory engines) {
+int run_browser(engine::EngineFactory engines) {
   // Only X11 lets the program put its windows where they belong; a pure Wayland session falls
   // back to Wayland, where the system places them.
   g_set_prgname("brivane-web");
@@ -46,12 +46,12 @@ int run_browser(browser::EngineFactory engines) {
       Gtk::Application::create("org.brivane.Web", Gio::Application::Flags::NON_UNIQUE);
   std::unique_ptr<Windows> windows;
   application->signal_activate().connect([&] {
-    forms::install_form_style();
+    ui::install_form_style();
     // The windows are not added to the application: the program's own rule decides when it
     // ends, and hidden windows must not keep it running.
     application->hold();
     windows = std::make_unique<Windows>(engines, [&] { application->release(); });
-    windows->show(WindowKind::Form1);
+    windows->show(core::WindowKind::Form1);
   });
   // The program reads no command line.
   const int status = application->run(0, nullptr);

@@ -1,6 +1,6 @@
-#include "app/application.h"
-#include "browser/webkit_engine.h"
+#include "application.h"
+#include "webkit_engine.h"
 
 int main() {
-  return brivane::app::run_browser(brivane::browser::make_webkit_engine);
+  return brivane::app::run_browser(brivane::engine::make_webkit_engine);
 }

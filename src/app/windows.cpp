@@ -1,50 +1,51 @@
-#include "app/windows.h"
+#include "windows.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 #include <stdexcept>
 
-#include "browser/browser_window.h"
-#include "home/settings_dialog.h"
+#include "browser_window.h"
+#include "settings_dialog.h"
 
 namespace brivane::app {
 
-Windows::Windows(browser::EngineFactory engines, std::function<void()> end_program)
+Windows::Windows(engine::EngineFactory engines, std::function<void()> end_program)
     : engines_(std::move(engines)),
-      registry_([this](WindowKind kind) { return create(kind); },
-                [this](std::unique_ptr<RegisteredWindow> window) { retire(std::move(window)); },
-                std::move(end_program)) {}
+      registry_(
+          [this](core::WindowKind kind) { return create(kind); },
+          [this](std::unique_ptr<core::RegisteredWindow> window) { retire(std::move(window)); },
+          std::move(end_program)) {}
 
 Windows::~Windows() {
   sweep_.disconnect();
 }
 
-std::unique_ptr<RegisteredWindow> Windows::create(WindowKind kind) {
+std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
   switch (kind) {
-    case WindowKind::Form1:
-    case WindowKind::Form2:
-    case WindowKind::Form4:
-      return std::make_unique<browser::BrowserWindow>(kind, engines_(), *this);
-    case WindowKind::Form3:
-      return std::make_unique<home::SettingsDialog>(*this);
+    case core::WindowKind::Form1:
+    case core::WindowKind::Form2:
+    case core::WindowKind::Form4:
+      return std::make_unique<ui::BrowserWindow>(kind, engines_(), *this);
+    case core::WindowKind::Form3:
+      return std::make_unique<ui::SettingsDialog>(*this);
   }
   throw std::invalid_argument("unknown window kind");
 }
 
-browser::BrowserWindow& Windows::browser(WindowKind kind) {
-  return dynamic_cast<browser::BrowserWindow&>(registry_.obtain(kind));
+ui::BrowserWindow& Windows::browser(core::WindowKind kind) {
+  return dynamic_cast<ui::BrowserWindow&>(registry_.obtain(kind));
 }
 
-void Windows::show(WindowKind kind) {
+void Windows::show(core::WindowKind kind) {
   registry_.show(kind);
 }
 
-void Windows::close(WindowKind kind) {
+void Windows::close(core::WindowKind kind) {
   registry_.close(kind);
 }
 
-void Windows::retire(std::unique_ptr<RegisteredWindow> window) {
+void Windows::retire(std::unique_ptr<core::RegisteredWindow> window) {
   // The window usually closes from inside one of its own handlers; it disappears now and is
   // destroyed when the main loop is idle again.
   if (auto* toplevel = dynamic_cast<Gtk::Window*>(window.get())) {

@@ -6,33 +6,33 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell.h"
-#include "app/window_registry.h"
-#include "browser/engine.h"
+#include "page_engine.h"
+#include "shell.h"
+#include "window_registry.h"
 
 namespace brivane::app {
 
 // The program's windows: creates each kind on first need, gives typed access to them, and
 // destroys a closed window once the handler that closed it has returned.
-class Windows : public Shell {
+class Windows : public ui::Shell {
  public:
-  Windows(browser::EngineFactory engines, std::function<void()> end_program);
+  Windows(engine::EngineFactory engines, std::function<void()> end_program);
   ~Windows() override;
 
-  browser::BrowserWindow& browser(WindowKind kind) override;
-  void show(WindowKind kind) override;
-  void close(WindowKind kind) override;
+  ui::BrowserWindow& browser(core::WindowKind kind) override;
+  void show(core::WindowKind kind) override;
+  void close(core::WindowKind kind) override;
 
   // The live window of `kind`, or nullptr; never creates one.
-  RegisteredWindow* find(WindowKind kind) const { return registry_.find(kind); }
+  core::RegisteredWindow* find(core::WindowKind kind) const { return registry_.find(kind); }
 
  private:
-  std::unique_ptr<RegisteredWindow> create(WindowKind kind);
-  void retire(std::unique_ptr<RegisteredWindow> window);
+  std::unique_ptr<core::RegisteredWindow> create(core::WindowKind kind);
+  void retire(std::unique_ptr<core::RegisteredWindow> window);
 
-  browser::EngineFactory engines_;
-  WindowRegistry registry_;
-  std::vector<std::unique_ptr<RegisteredWindow>> retired_;
+  engine::EngineFactory engines_;
+  core::WindowRegistry registry_;
+  std::vector<std::unique_ptr<core::RegisteredWindow>> retired_;
   sigc::connection sweep_;
 };
 

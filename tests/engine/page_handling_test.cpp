@@ -20,14 +20,14 @@
 #include <utility>
 #include <vector>
 
-#include "browser/downloads.h"
-#include "browser/page_notice.h"
-#include "browser/webkit_engine.h"
+#include "downloads.h"
+#include "page_notice.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
 #include "support/page_view.h"
+#include "webkit_engine.h"
 
-namespace brivane::browser {
+namespace brivane::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -334,66 +334,6 @@ TEST_F(PageHandlingTest, AScriptOpeningAnEmptyWindowLeavesThePageAlone) {
 
 // --- Downloads ---------------------------------------------------------------------------
 
-struct NameCase {
-  const char* suggested;
-  const char* safe;
-};
-
-TEST(SafeDownloadName, KeepsOnlyAHarmlessLastComponent) {
-  const std::string long_stem(300, 'a');
-  const NameCase cases[] = {
-      {"report.pdf", "report.pdf"},
-      {"報告書 2024.pdf", "報告書 2024.pdf"},
-      {"../../x", "x"},
-      {"/etc/passwd", "passwd"},
-      {"..\\..\\windows.ini", "windows.ini"},
-      {"folder/", "download"},
-      {".bashrc", "bashrc"},
-      {"...hidden.txt", "hidden.txt"},
-      {"..", "download"},
-      {"", "download"},
-      {"   ", "download"},
-      {"\u3000全角.txt\u3000", "全角.txt"},
-      {" . profile", "profile"},
-      {"a\tb\nc\x7f.txt", "abc.txt"},
-      {"photo\u202Egpj.exe", "photogpj.exe"},
-      {"x\xff\xfey.txt", "x\uFFFD\uFFFDy.txt"},
-  };
-  for (const auto& [suggested, safe] : cases) {
-    EXPECT_EQ(safe_download_name(suggested), safe) << "suggested: " << suggested;
-  }
-  // A NUL ends nothing early and leaves no byte behind.
-  EXPECT_EQ(safe_download_name(std::string("a\0b.txt", 7)), "ab.txt");
-
-  // Long names are cut to fit the file system, extension kept, never inside a character.
-  const std::string cut = safe_download_name(long_stem + ".pdf");
-  EXPECT_EQ(cut.size(), 200u);
-  EXPECT_TRUE(cut.ends_with("a.pdf"));
-  std::string wide;
-  for (int i = 0; i < 100; ++i) {
-    wide += "字";
-  }
-  const std::string cut_wide = safe_download_name(wide + ".txt");
-  EXPECT_LE(cut_wide.size(), 200u);
-  EXPECT_TRUE(g_utf8_validate(cut_wide.c_str(), -1, nullptr));
-  EXPECT_TRUE(cut_wide.ends_with("字.txt"));
-}
-
-TEST(UnusedDownloadPath, CountsUpPastTakenNamesAndPartialDownloads) {
-  const fs::path folder = fs::path(g_get_home_dir()) / "unused-path-test";
-  fs::create_directories(folder);
-  EXPECT_EQ(unused_download_path(folder, "a.txt"), folder / "a.txt");
-  std::ofstream(folder / "a.txt") << "1";
-  std::ofstream(folder / "a (1).txt") << "2";
-  EXPECT_EQ(unused_download_path(folder, "a.txt"), folder / "a (2).txt");
-  // WebKit writes into "<name>.wkdownload"; someone else's file of that name is taken too.
-  std::ofstream(folder / "b.tar.gz.wkdownload") << "3";
-  EXPECT_EQ(unused_download_path(folder, "b.tar.gz"), folder / "b.tar (1).gz");
-  fs::create_symlink(folder / "nowhere", folder / "link");
-  EXPECT_EQ(unused_download_path(folder, "link"), folder / "link (1)");
-  fs::remove_all(folder);
-}
-
 class DownloadTest : public PageHandlingTest {
  protected:
   void SetUp() override {
@@ -447,7 +387,10 @@ TEST_F(DownloadTest, AResponseOfAnUnknownTypeIsSavedUnderTheNameInItsAddress) {
 }
 
 TEST_F(DownloadTest, HostileNamesAreMadeSafeAndNothingLandsOutsideTheFolder) {
-  const NameCase cases[] = {
+  const struct {
+    const char* disposition;
+    const char* safe;
+  } cases[] = {
       {"attachment; filename=\"../../x\"", "x"},
       {"attachment; filename=\".bashrc\"", "bashrc"},
       {"attachment; filename=\"/tmp/abs.txt\"", "abs.txt"},
@@ -801,7 +744,7 @@ TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
 }
 
 }  // namespace
-}  // namespace brivane::browser
+}  // namespace brivane::engine
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,4 @@
-#include "browser/webkit_engine.h"
+#include "webkit_engine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "support/page_server.h"
 #include "support/page_view.h"
 
-namespace brivane::browser {
+namespace brivane::engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -391,7 +391,7 @@ TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
 }
 
 }  // namespace
-}  // namespace brivane::browser
+}  // namespace brivane::engine
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "browser/engine.h"
+#include "page_engine.h"
 
 namespace brivane::testing {
 
 // A page engine that only records what the window asked of it, for window-logic tests.
-class FakeEngine : public browser::Engine {
+class FakeEngine : public engine::Engine {
  public:
   void navigate(const std::string& address) override {
     calls.push_back("navigate " + address);
@@ -41,7 +41,7 @@ class FakeEngine : public browser::Engine {
   Gtk::DrawingArea view_;
 };
 
-inline browser::EngineFactory fake_engines() {
+inline engine::EngineFactory fake_engines() {
   return [] { return std::make_unique<FakeEngine>(); };
 }
 

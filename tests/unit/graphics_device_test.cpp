@@ -1,4 +1,4 @@
-#include "browser/graphics_device.h"
+#include "graphics_device.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "support/ordinary_user.h"
 
-namespace brivane::browser {
+namespace brivane::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,4 +76,4 @@ TEST(GraphicsDeviceFolderTest, AMissingFolderMeansNoGpu) {
 }
 
 }  // namespace
-}  // namespace brivane::browser
+}  // namespace brivane::core

@@ -1,4 +1,4 @@
-#include "home/home_page_file.h"
+#include "home_page_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -22,7 +22,7 @@
 
 #include "support/files.h"
 
-namespace brivane::home {
+namespace brivane::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -443,4 +443,4 @@ TEST_F(HomePageFileTest, SaveAndReadUseTheCurrentEnvironment) {
 }
 
 }  // namespace
-}  // namespace brivane::home
+}  // namespace brivane::core

@@ -25,10 +25,10 @@
 
 #include <gtest/gtest.h>
 
-#include "home/home_page_file.h"
+#include "home_page_file.h"
 #include "support/files.h"
 
-namespace brivane::home {
+namespace brivane::core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -371,4 +371,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace brivane::home
+}  // namespace brivane::core

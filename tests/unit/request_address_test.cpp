@@ -1,4 +1,4 @@
-#include "search/request_address.h"
+#include "request_address.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-namespace brivane::search {
+namespace brivane::core {
 namespace {
 
 // Reads a request's query back the way a web server would: split at "&", then "=", then
@@ -175,4 +175,4 @@ TEST(RequestAddress, TranslationCarriesThePageAddressWholeWithItsOwnQueryAndFrag
 }
 
 }  // namespace
-}  // namespace brivane::search
+}  // namespace brivane::core

@@ -1,10 +1,10 @@
-#include "browser/typed_address.h"
+#include "typed_address.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace brivane::browser {
+namespace brivane::core {
 namespace {
 
 struct TypedCase {
@@ -50,4 +50,4 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{":8080", "http://:8080"}));
 
 }  // namespace
-}  // namespace brivane::browser
+}  // namespace brivane::core

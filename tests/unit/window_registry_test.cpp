@@ -1,4 +1,4 @@
-#include "app/window_registry.h"
+#include "window_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace brivane::app {
+namespace brivane::core {
 namespace {
 
 // Records what happens to the windows it creates, in order.
@@ -160,4 +160,4 @@ TEST_F(WindowRegistryTest, TheProgramEndsOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace brivane::app
+}  // namespace brivane::core

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/windows.h"
-#include "browser/browser_window.h"
+#include "browser_window.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "windows.h"
 
 // Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
 #include <gdk/x11/gdkx.h>
@@ -18,7 +18,7 @@
 namespace brivane {
 namespace {
 
-using app::WindowKind;
+using core::WindowKind;
 using testing::FakeEngine;
 using Calls = std::vector<std::string>;
 
@@ -51,7 +51,7 @@ class BrowserKeysTest : public ::testing::Test {
     testing::drain_main_loop();
   }
 
-  browser::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
+  ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
   FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
   Gtk::Entry& address_box(WindowKind kind) { return window(kind).controls().entry("Text1"); }
 
@@ -71,7 +71,7 @@ class BrowserKeysTest : public ::testing::Test {
         }
       }
       return true;
-    })) << app::window_kind_name(kind)
+    })) << core::window_kind_name(kind)
         << " never got the focus alone";
     ASSERT_TRUE(target.controls().widget(control).grab_focus()) << control;
     testing::drain_main_loop();
@@ -86,7 +86,7 @@ class BrowserKeysTest : public ::testing::Test {
     EXPECT_TRUE(xdotool("key --clearmodifiers " + keys + " F5")) << keys;
     auto& calls = engine(kind).calls;
     if (!testing::run_until([&] { return !calls.empty() && calls.back() == "refresh"; })) {
-      ADD_FAILURE() << "the keys never reached " << app::window_kind_name(kind);
+      ADD_FAILURE() << "the keys never reached " << core::window_kind_name(kind);
       return calls;
     }
     testing::drain_main_loop();
@@ -115,12 +115,12 @@ TEST_F(BrowserKeysTest, EachKeyReachesTheEngineOfTheFocusedWindowOnly) {
       for (const auto& [keys, call] : cases) {
         focus(kind, control);
         EXPECT_EQ(calls_after(kind, keys), Calls{call})
-            << keys << " on " << app::window_kind_name(kind) << " in " << control;
+            << keys << " on " << core::window_kind_name(kind) << " in " << control;
         for (WindowKind other : kBrowserKinds) {
           if (other != kind) {
             EXPECT_TRUE(engine(other).calls.empty())
-                << keys << " on " << app::window_kind_name(kind) << " reached "
-                << app::window_kind_name(other);
+                << keys << " on " << core::window_kind_name(kind) << " reached "
+                << core::window_kind_name(other);
           }
         }
       }
@@ -164,7 +164,7 @@ TEST_F(BrowserKeysTest, CtrlLSelectsTheAddressBoxOnTheMainAndResultsWindows) {
       auto* focused = window(kind).get_focus();
       EXPECT_TRUE(focused != nullptr &&
                   (focused == &address_box(kind) || focused->is_ancestor(address_box(kind))))
-          << app::window_kind_name(kind) << " from " << control;
+          << core::window_kind_name(kind) << " from " << control;
       int start = 0;
       int end = 0;
       EXPECT_TRUE(address_box(kind).get_selection_bounds(start, end));
@@ -187,7 +187,7 @@ TEST_F(BrowserKeysTest, CtrlLDoesNothingOnTheTranslationWindow) {
     auto* focused = window(other).get_focus();
     EXPECT_FALSE(focused != nullptr &&
                  (focused == &address_box(other) || focused->is_ancestor(address_box(other))))
-        << "Ctrl+L on the translation window moved the focus on " << app::window_kind_name(other);
+        << "Ctrl+L on the translation window moved the focus on " << core::window_kind_name(other);
   }
 }
 

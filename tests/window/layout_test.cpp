@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "app/windows.h"
-#include "browser/browser_window.h"
-#include "forms/form_spec.h"
+#include "browser_window.h"
+#include "form_spec.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "windows.h"
 
 namespace brivane {
 namespace {
 
-using app::WindowKind;
-using forms::ControlKind;
-using forms::ControlSpec;
-using forms::to_pixels;
+using core::WindowKind;
+using ui::ControlKind;
+using ui::ControlSpec;
+using ui::to_pixels;
 
 constexpr WindowKind kAllKinds[] = {WindowKind::Form1, WindowKind::Form2, WindowKind::Form3,
                                     WindowKind::Form4};
@@ -29,9 +29,9 @@ class LayoutTest : public ::testing::Test {
     testing::drain_main_loop();
   }
 
-  app::FormWindow& shown(WindowKind kind) {
+  ui::FormWindow& shown(WindowKind kind) {
     windows->show(kind);
-    auto& window = dynamic_cast<app::FormWindow&>(*windows->find(kind));
+    auto& window = dynamic_cast<ui::FormWindow&>(*windows->find(kind));
     EXPECT_TRUE(testing::run_until([&] { return window.controls().get_width() > 0; }));
     testing::drain_main_loop();
     return window;
@@ -67,8 +67,8 @@ TEST_F(LayoutTest, ClientAreasHaveTheirDefinedSizes) {
                {WindowKind::Form4, 1016, 720}};
   for (const auto& [kind, width, height] : sizes) {
     auto& window = shown(kind);
-    EXPECT_EQ(window.get_width(), width) << app::window_kind_name(kind);
-    EXPECT_EQ(window.get_height(), height) << app::window_kind_name(kind);
+    EXPECT_EQ(window.get_width(), width) << core::window_kind_name(kind);
+    EXPECT_EQ(window.get_height(), height) << core::window_kind_name(kind);
     EXPECT_EQ(window.get_title(), "Brivane-Web");
   }
 }
@@ -85,12 +85,12 @@ TEST_F(LayoutTest, EveryControlOccupiesExactlyItsTableBox) {
       Gdk::Rectangle visible = bounds_in(control, layout);
       visible.intersect(bounds_in(*cell, layout));
       EXPECT_EQ(describe(visible), describe(table_box(row)))
-          << app::window_kind_name(kind) << " " << row.name;
+          << core::window_kind_name(kind) << " " << row.name;
       // Buttons, boxes and the page view fill their box exactly; only an option button or a
       // label whose text is taller than its box may be cut off at its edges.
       if (row.kind != ControlKind::OptionButton && row.kind != ControlKind::Label) {
         EXPECT_EQ(describe(bounds_in(control, layout)), describe(table_box(row)))
-            << app::window_kind_name(kind) << " " << row.name << " is drawn beyond its box";
+            << core::window_kind_name(kind) << " " << row.name << " is drawn beyond its box";
       }
     }
   }
@@ -120,7 +120,7 @@ TEST_F(LayoutTest, WhereControlsOverlapTheFrontOneTakesTheClick) {
         auto* picked = layout.pick(x, y);
         auto& expected = layout.widget(front.name);
         EXPECT_TRUE(picked && (picked == &expected || picked->is_ancestor(expected)))
-            << app::window_kind_name(kind) << ": " << a.name << " and " << b.name << " at " << x
+            << core::window_kind_name(kind) << ": " << a.name << " and " << b.name << " at " << x
             << "," << y << " should go to " << front.name << ", went to "
             << (picked ? picked->get_name() : "nothing");
         ++overlaps;
@@ -180,12 +180,12 @@ TEST_F(LayoutTest, TheOverlapsOfEachWindowPutTheRightControlInFront) {
     Gdk::Rectangle shared = table_box(*layout.form().find(a));
     bool overlapping = false;
     shared.intersect(table_box(*layout.form().find(b)), overlapping);
-    ASSERT_TRUE(overlapping) << a << " and " << b << " on " << app::window_kind_name(kind);
+    ASSERT_TRUE(overlapping) << a << " and " << b << " on " << core::window_kind_name(kind);
     auto* picked = layout.pick(shared.get_x() + shared.get_width() / 2,
                                shared.get_y() + shared.get_height() / 2);
     auto& expected = layout.widget(front);
     EXPECT_TRUE(picked && (picked == &expected || picked->is_ancestor(expected)))
-        << a << " and " << b << " on " << app::window_kind_name(kind) << ": " << front
+        << a << " and " << b << " on " << core::window_kind_name(kind) << ": " << front
         << " should be in front";
   }
 }
@@ -215,9 +215,9 @@ TEST_F(LayoutTest, HiddenHoldersCannotBeSeenOrClicked) {
       if (cover) {
         auto& expected = layout.widget(cover);
         EXPECT_TRUE(picked && (picked == &expected || picked->is_ancestor(expected)))
-            << holder << " on " << app::window_kind_name(kind) << " is not behind " << cover;
+            << holder << " on " << core::window_kind_name(kind) << " is not behind " << cover;
       } else {
-        EXPECT_EQ(picked, nullptr) << holder << " on " << app::window_kind_name(kind)
+        EXPECT_EQ(picked, nullptr) << holder << " on " << core::window_kind_name(kind)
                                    << " should lie outside the client area";
       }
     }
@@ -239,7 +239,7 @@ bool press_tab(Gtk::Window& window, bool backwards) {
   return false;
 }
 
-std::string focused_control(app::FormWindow& window) {
+std::string focused_control(ui::FormWindow& window) {
   auto* focus = window.get_focus();
   for (const auto& row : window.controls().form().controls) {
     auto& control = window.controls().widget(row.name);
@@ -272,20 +272,20 @@ TEST_F(LayoutTest, TabWalksEachWindowsFocusOrderAndShiftTabWalksItBack) {
   for (const auto& [kind, order] : orders) {
     auto& window = shown(kind);
     EXPECT_EQ(focused_control(window), order.front())
-        << "first focus of " << app::window_kind_name(kind);
+        << "first focus of " << core::window_kind_name(kind);
     std::vector<std::string> walked{focused_control(window)};
     for (std::size_t i = 1; i < order.size(); ++i) {
       ASSERT_TRUE(press_tab(window, false));
       walked.push_back(focused_control(window));
     }
-    EXPECT_EQ(walked, order) << app::window_kind_name(kind);
+    EXPECT_EQ(walked, order) << core::window_kind_name(kind);
     ASSERT_TRUE(press_tab(window, false));
     EXPECT_EQ(focused_control(window), order.front()) << "Tab wraps around";
     ASSERT_TRUE(press_tab(window, true));
     EXPECT_EQ(focused_control(window), order.back()) << "Shift+Tab goes back";
     for (const char* option : {"Option1", "Option2", "Option3", "Option5"}) {
       EXPECT_FALSE(window.controls().option(option).get_active())
-          << "taking the focus selects no option on " << app::window_kind_name(kind);
+          << "taking the focus selects no option on " << core::window_kind_name(kind);
     }
   }
 }

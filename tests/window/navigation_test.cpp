@@ -3,31 +3,31 @@
 #include <string>
 #include <vector>
 
-#include "app/windows.h"
-#include "browser/browser_window.h"
-#include "home/home_page_file.h"
+#include "browser_window.h"
+#include "home_page_file.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "windows.h"
 
 namespace brivane {
 namespace {
 
-using app::WindowKind;
+using core::WindowKind;
 using testing::FakeEngine;
 using Calls = std::vector<std::string>;
 
 class NavigationTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::remove(home::home_page_path()); }
+  void SetUp() override { std::filesystem::remove(core::home_page_path()); }
   void TearDown() override {
     windows.reset();
     testing::drain_main_loop();
   }
 
   void set_home_page(const std::string& address) {
-    ASSERT_EQ(home::SaveHomePage(address), home::SaveOutcome::Saved);
+    ASSERT_EQ(core::SaveHomePage(address), core::SaveOutcome::Saved);
   }
-  browser::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
+  ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
   FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
   Gtk::Entry& entry(WindowKind kind, const char* name) {
     return window(kind).controls().entry(name);
@@ -65,12 +65,12 @@ TEST_F(NavigationTest, ToolbarButtonsActOnTheirOwnWindowsBrowser) {
     for (const auto& [button, call] : cases) {
       forget_calls();
       click(kind, button);
-      EXPECT_EQ(engine(kind).calls, Calls{call}) << app::window_kind_name(kind) << " " << button;
+      EXPECT_EQ(engine(kind).calls, Calls{call}) << core::window_kind_name(kind) << " " << button;
       for (WindowKind other : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
         if (other != kind) {
           EXPECT_TRUE(engine(other).calls.empty())
-              << button << " on " << app::window_kind_name(kind) << " reached "
-              << app::window_kind_name(other);
+              << button << " on " << core::window_kind_name(kind) << " reached "
+              << core::window_kind_name(other);
         }
       }
     }
@@ -101,11 +101,11 @@ TEST_F(NavigationTest, GoButtonAndEnterInTheAddressBoxFollowEachWindowsRule) {
     forget_calls();
     click(kind, "Command3");
     EXPECT_EQ(engine(kind).calls, expected)
-        << "Go on " << app::window_kind_name(kind) << " with '" << typed << "'";
+        << "Go on " << core::window_kind_name(kind) << " with '" << typed << "'";
     forget_calls();
     press_enter(kind, "Text1");
     EXPECT_EQ(engine(kind).calls, expected)
-        << "Enter on " << app::window_kind_name(kind) << " with '" << typed << "'";
+        << "Enter on " << core::window_kind_name(kind) << " with '" << typed << "'";
     EXPECT_EQ(address_box.get_text(), typed) << "the key leaves the box as it was";
   }
 }
@@ -155,10 +155,10 @@ TEST_F(NavigationTest, HomeInAnyWindowSendsTheMainWindowHomeAndLeavesTheClickedO
     forget_calls();
     click(kind, "Command6");
     EXPECT_EQ(engine(WindowKind::Form1).calls, Calls{"navigate home.example.test"})
-        << app::window_kind_name(kind);
+        << core::window_kind_name(kind);
     EXPECT_EQ(entry(WindowKind::Form1, "Text6").get_text(), "home.example.test");
     if (kind != WindowKind::Form1) {
-      EXPECT_TRUE(engine(kind).calls.empty()) << app::window_kind_name(kind);
+      EXPECT_TRUE(engine(kind).calls.empty()) << core::window_kind_name(kind);
     }
   }
 }
@@ -187,7 +187,7 @@ TEST_F(NavigationTest, TheAddressBoxFollowsEveryNotificationReplacingTypedText) 
     auto& address_box = entry(kind, "Text1");
     address_box.set_text("half-typed addr");
     engine(kind).report("http://one.example.test/");
-    EXPECT_EQ(address_box.get_text(), "http://one.example.test/") << app::window_kind_name(kind);
+    EXPECT_EQ(address_box.get_text(), "http://one.example.test/") << core::window_kind_name(kind);
     address_box.set_text("typing again");
     engine(kind).report("http://two.example.test/b");
     EXPECT_EQ(address_box.get_text(), "http://two.example.test/b");

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "app/windows.h"
-#include "browser/browser_window.h"
-#include "home/home_page_file.h"
-#include "search/request_address.h"
+#include "browser_window.h"
+#include "home_page_file.h"
+#include "request_address.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "windows.h"
 
 namespace brivane {
 namespace {
 
-using app::WindowKind;
-using search::Service;
+using core::Service;
+using core::WindowKind;
 using testing::FakeEngine;
 using Calls = std::vector<std::string>;
 
@@ -24,16 +24,16 @@ constexpr WindowKind kBrowserKinds[] = {WindowKind::Form1, WindowKind::Form2, Wi
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(home::SaveHomePage("home.example.test"), home::SaveOutcome::Saved);
+    ASSERT_EQ(core::SaveHomePage("home.example.test"), core::SaveOutcome::Saved);
   }
   void TearDown() override {
     windows.reset();
     testing::drain_main_loop();
   }
 
-  browser::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
+  ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
   FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
-  forms::FormLayout& controls(WindowKind kind) { return window(kind).controls(); }
+  ui::FormLayout& controls(WindowKind kind) { return window(kind).controls(); }
   std::string label(WindowKind kind, const char* name) {
     return controls(kind).label(name).get_text();
   }
@@ -62,14 +62,14 @@ struct StripCase {
 
 const StripCase kStrip[] = {
     {"Command9", "Text2",
-     [](const std::string& w) { return search::search_request(Service::YahooJapan, w); }},
+     [](const std::string& w) { return core::search_request(Service::YahooJapan, w); }},
     {"Command10", "Text3",
-     [](const std::string& w) { return search::search_request(Service::Infoseek, w); }},
+     [](const std::string& w) { return core::search_request(Service::Infoseek, w); }},
     {"Command11", "Text4",
-     [](const std::string& w) { return search::search_request(Service::MsnJapan, w); }},
-    {"Command12", "Text5", [](const std::string& w) { return search::google_request("", w, ""); }},
+     [](const std::string& w) { return core::search_request(Service::MsnJapan, w); }},
+    {"Command12", "Text5", [](const std::string& w) { return core::google_request("", w, ""); }},
     {"Command13", "Text7",
-     [](const std::string& w) { return search::search_request(Service::Dictionary, w, "KO"); }},
+     [](const std::string& w) { return core::search_request(Service::Dictionary, w, "KO"); }},
 };
 
 TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResultsWindow) {
@@ -78,7 +78,7 @@ TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResults
     windows->show(WindowKind::Form4);
     for (const auto& [button, box, expected] : kStrip) {
       const std::string words =
-          std::string("東京 & ") + button + " from " + std::string(app::window_kind_name(from));
+          std::string("東京 & ") + button + " from " + std::string(core::window_kind_name(from));
       controls(from).entry(box).set_text(words);
       for (const bool by_enter : {false, true}) {
         forget_calls();
@@ -89,7 +89,7 @@ TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResults
         }
         const auto how = std::string(by_enter ? "Enter in " : "click on ") +
                          (by_enter ? box : button) + " of " +
-                         std::string(app::window_kind_name(from));
+                         std::string(core::window_kind_name(from));
         EXPECT_EQ(engine(WindowKind::Form2).calls, Calls{"navigate " + expected(words)}) << how;
         EXPECT_TRUE(shown(WindowKind::Form2)) << how;
         EXPECT_EQ(controls(from).entry(box).get_text().raw(), words) << "the box keeps its words";
@@ -141,7 +141,7 @@ TEST_F(SearchTest, ModeOptionsStoreTheirModesInTheirOwnWindowsLabels) {
     EXPECT_EQ(label(kind, "Label5"), "KO");
     for (const auto& [option, label2, label3, label5] : steps) {
       controls(kind).option(option).activate();
-      const auto where = std::string(option) + " on " + std::string(app::window_kind_name(kind));
+      const auto where = std::string(option) + " on " + std::string(core::window_kind_name(kind));
       EXPECT_EQ(label(kind, "Label2"), label2) << where;
       EXPECT_EQ(label(kind, "Label3"), label3) << where;
       EXPECT_EQ(label(kind, "Label5"), label5) << where;
@@ -241,9 +241,8 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     controls(from).entry("Text1").set_text(page);
     forget_calls();
     testing::click(controls(from).button("Command7"));
-    EXPECT_EQ(
-        engine(WindowKind::Form4).calls,
-        (Calls{"navigate home.example.test", "navigate " + search::translation_request(page)}))
+    EXPECT_EQ(engine(WindowKind::Form4).calls,
+              (Calls{"navigate home.example.test", "navigate " + core::translation_request(page)}))
         << "the new window's load step runs first; the translation replaces it";
     EXPECT_TRUE(shown(WindowKind::Form4));
     EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
@@ -252,7 +251,7 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     controls(from).entry("Text1").set_text("typed.example.test");
     testing::click(controls(from).button("Command7"));
     EXPECT_EQ(engine(WindowKind::Form4).calls,
-              Calls{"navigate " + search::translation_request("typed.example.test")})
+              Calls{"navigate " + core::translation_request("typed.example.test")})
         << "an open translation window is reused without a load step";
   }
 }
@@ -263,7 +262,7 @@ TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowin
   forget_calls();
   testing::click(controls(WindowKind::Form4).button("Command7"));
   EXPECT_EQ(engine(WindowKind::Form4).calls,
-            Calls{"navigate " + search::translation_request("http://shown.example.test/page")});
+            Calls{"navigate " + core::translation_request("http://shown.example.test/page")});
   EXPECT_FALSE(translation.get_visible());
   EXPECT_EQ(windows->find(WindowKind::Form2), nullptr);
 }

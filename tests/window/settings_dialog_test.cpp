@@ -8,39 +8,39 @@
 #include <sstream>
 #include <string>
 
-#include "app/windows.h"
-#include "browser/browser_window.h"
-#include "home/home_page_file.h"
-#include "home/settings_dialog.h"
+#include "browser_window.h"
+#include "home_page_file.h"
+#include "settings_dialog.h"
 #include "support/fake_engine.h"
 #include "support/files.h"
 #include "support/main_loop.h"
 #include "support/ordinary_user.h"
+#include "windows.h"
 
 namespace brivane {
 namespace {
 
-using app::WindowKind;
+using core::WindowKind;
 namespace fs = std::filesystem;
 using testing::file_bytes;
 
 class SettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(home::home_page_path().parent_path());
+    fs::remove_all(core::home_page_path().parent_path());
     windows->show(WindowKind::Form1);
   }
   void TearDown() override {
     windows.reset();
     testing::drain_main_loop();
-    fs::permissions(home::home_page_path().parent_path(), fs::perms::owner_all,
+    fs::permissions(core::home_page_path().parent_path(), fs::perms::owner_all,
                     fs::perm_options::add, error_);
   }
 
-  home::SettingsDialog* dialog() {
-    return dynamic_cast<home::SettingsDialog*>(windows->find(WindowKind::Form3));
+  ui::SettingsDialog* dialog() {
+    return dynamic_cast<ui::SettingsDialog*>(windows->find(WindowKind::Form3));
   }
-  home::SettingsDialog& open_from(WindowKind kind) {
+  ui::SettingsDialog& open_from(WindowKind kind) {
     testing::click(windows->browser(kind).controls().button("Command8"));
     EXPECT_NE(dialog(), nullptr);
     return *dialog();
@@ -52,8 +52,8 @@ class SettingsDialogTest : public ::testing::Test {
   }
   std::string message() { return dialog()->controls().label("SaveError").get_text(); }
   void write_file(const std::string& bytes) {
-    fs::create_directories(home::home_page_path().parent_path());
-    std::ofstream(home::home_page_path(), std::ios::binary) << bytes;
+    fs::create_directories(core::home_page_path().parent_path());
+    std::ofstream(core::home_page_path(), std::ios::binary) << bytes;
   }
 
   std::unique_ptr<app::Windows> windows =
@@ -66,7 +66,7 @@ TEST_F(SettingsDialogTest, EverySettingsButtonShowsTheOneDialogWhichLoadsTheFile
   for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
     windows->show(kind);
     auto& dialog = open_from(kind);
-    EXPECT_TRUE(dialog.get_visible()) << app::window_kind_name(kind);
+    EXPECT_TRUE(dialog.get_visible()) << core::window_kind_name(kind);
     EXPECT_EQ(address_box().get_text(), "www.example.test/");
     for (const char* option : {"Option1", "Option2", "Option3", "Option5"}) {
       EXPECT_FALSE(dialog.controls().option(option).get_active()) << option;
@@ -101,7 +101,7 @@ TEST_F(SettingsDialogTest, PresetsReplaceTheWholeBoxAndSaveAsTheirFixedForms) {
     EXPECT_EQ(address_box().get_text(), address) << option;
     save();
     EXPECT_EQ(dialog(), nullptr) << "a successful save closes the dialog";
-    EXPECT_EQ(file_bytes(home::home_page_path()), std::string(address) + "\r\n");
+    EXPECT_EQ(file_bytes(core::home_page_path()), std::string(address) + "\r\n");
   }
 }
 
@@ -120,8 +120,8 @@ TEST_F(SettingsDialogTest, SaveWritesTheBoxTextUnchangedInCodePage932) {
     address_box().set_text(typed);
     save();
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(file_bytes(home::home_page_path()), bytes) << typed;
-    EXPECT_EQ(home::ReadHomePage(), typed);
+    EXPECT_EQ(file_bytes(core::home_page_path()), bytes) << typed;
+    EXPECT_EQ(core::ReadHomePage(), typed);
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(SettingsDialogTest, TheCloseBoxWritesNothingAndReopeningReadsTheFileAgain
   dialog()->close();
   testing::drain_main_loop();
   EXPECT_EQ(dialog(), nullptr);
-  EXPECT_EQ(file_bytes(home::home_page_path()), "old.example.test\r\n");
+  EXPECT_EQ(file_bytes(core::home_page_path()), "old.example.test\r\n");
 
   open_from(WindowKind::Form1);
   EXPECT_EQ(address_box().get_text(), "old.example.test");
@@ -168,9 +168,9 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogTheTextAndTheOldFile) {
   ASSERT_NE(dialog(), nullptr) << "the dialog stays open";
   EXPECT_EQ(address_box().get_text(), "絵文字😀.example");
   EXPECT_NE(message().find("保存されていません"), std::string::npos) << message();
-  EXPECT_EQ(file_bytes(home::home_page_path()), "old.example.test\r\n");
+  EXPECT_EQ(file_bytes(core::home_page_path()), "old.example.test\r\n");
 
-  const auto folder = home::home_page_path().parent_path();
+  const auto folder = core::home_page_path().parent_path();
   for (auto dir = folder; dir != dir.root_path() && dir != "/tmp"; dir = dir.parent_path()) {
     fs::permissions(dir, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
   }
@@ -184,16 +184,15 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogTheTextAndTheOldFile) {
   }
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(address_box().get_text(), "readonly.example.test");
-  EXPECT_EQ(message(),
-            std::string(home::save_failure_message(home::SaveOutcome::PermissionDenied)));
-  EXPECT_EQ(file_bytes(home::home_page_path()), "old.example.test\r\n");
+  EXPECT_EQ(message(), std::string(ui::save_failure_message(core::SaveOutcome::PermissionDenied)));
+  EXPECT_EQ(file_bytes(core::home_page_path()), "old.example.test\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
       << "no temporary file is left behind";
 
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   save();
   EXPECT_EQ(dialog(), nullptr) << "once the folder is writable again the save goes through";
-  EXPECT_EQ(file_bytes(home::home_page_path()), "readonly.example.test\r\n");
+  EXPECT_EQ(file_bytes(core::home_page_path()), "readonly.example.test\r\n");
 }
 
 }  // namespace

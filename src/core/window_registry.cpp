@@ -1,0 +1,62 @@
+#include "window_registry.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace brivane::core {
+
+WindowRegistry::WindowRegistry(Factory create, Retire retire, ProgramEnd end_program)
+    : create_(std::move(create)),
+      retire_(std::move(retire)),
+      end_program_(std::move(end_program)) {}
+
+WindowRegistry::~WindowRegistry() = default;
+
+RegisteredWindow& WindowRegistry::obtain(WindowKind kind) {
+  auto& slot = slots_[slot_index(kind)];
+  if (!slot) {
+    slot = create_(kind);
+    // The slot holds the window before its load step runs, so the load step itself (or
+    // anything it triggers) reaches this same window instead of creating a second one.
+    auto& created = *slot;
+    created.run_load_step();
+    return created;
+  }
+  return *slot;
+}
+
+RegisteredWindow& WindowRegistry::show(WindowKind kind) {
+  auto& window = obtain(kind);
+  window.bring_to_front();
+  return window;
+}
+
+RegisteredWindow* WindowRegistry::find(WindowKind kind) const {
+  return slots_[slot_index(kind)].get();
+}
+
+std::unique_ptr<RegisteredWindow> WindowRegistry::take(WindowKind kind) {
+  return std::exchange(slots_[slot_index(kind)], nullptr);
+}
+
+void WindowRegistry::close(WindowKind kind) {
+  if (auto closed = take(kind)) {
+    retire_(std::move(closed));
+  }
+  const bool any_on_screen = std::any_of(
+      slots_.begin(), slots_.end(), [](const auto& slot) { return slot && slot->is_on_screen(); });
+  if (any_on_screen || ended_) {
+    return;
+  }
+  // Hidden windows never keep the program alive on their own: they go with the last window
+  // the user could see.
+  for (WindowKind other : kAllWindowKinds) {
+    if (auto hidden = take(other)) {
+      retire_(std::move(hidden));
+    }
+  }
+  ended_ = true;
+  end_program_();
+}
+
+}  // namespace brivane::core

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtkmm/widget.h>
+#include <sigc++/signal.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace brivane::engine {
+
+// The page engine behind a browser window's `WebBrowser1`: exactly the operations the
+// windows use. Every call returns at once; nothing waits for a page to load.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  // Starts loading `address` as the user typed it: text without a scheme is a web
+  // address ("http://" is put in front); empty text shows a blank page.
+  virtual void navigate(const std::string& address) = 0;
+  virtual void go_back() = 0;
+  virtual void go_forward() = 0;
+  virtual void stop() = 0;
+  virtual void refresh() = 0;
+
+  // The address of the page shown; empty while the view is blank.
+  virtual std::string location_url() const = 0;
+
+  // Raised whenever the page's status would change: every load event, every change of
+  // the page address, and the pointer moving over or off a link. Carries the status text.
+  sigc::signal<void(const std::string&)>& signal_status_text_change() {
+    return status_text_change_;
+  }
+
+  // The widget that draws the page, owned by the engine.
+  virtual Gtk::Widget& widget() = 0;
+
+ protected:
+  sigc::signal<void(const std::string&)> status_text_change_;
+};
+
+using EngineFactory = std::function<std::unique_ptr<Engine>()>;
+
+}  // namespace brivane::engine

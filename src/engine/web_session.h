@@ -1,0 +1,14 @@
+#pragma once
+
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+
+namespace brivane::engine {
+
+// The one network session of the program, shared by every page view so that all windows see the
+// same cookies, cache and site data. It keeps them in the program's own folders,
+// $XDG_DATA_HOME/brivane-web and $XDG_CACHE_HOME/brivane-web, across runs; it never accepts a
+// certificate that does not check out; and it saves downloads into the downloads folder.
+// Created on first use.
+WebKitNetworkSession* shared_network_session();
+
+}  // namespace brivane::engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "page_engine.h"
+
+namespace brivane::engine {
+
+// The page engine backed by a WebKitGTK view. Every view shares the program's one network
+// session (see web_session.h), so all windows of the program see the same cookies and cache.
+// Around the page itself the engine opens new-window requests in its own view, saves downloads
+// into the downloads folder with a notice laid over the page, reloads a page whose process died
+// (once; a quick second crash shows a notice page), shows its own page for a certificate that
+// does not check out, denies permission requests, and shows the busy pointer while loading.
+//
+// The engine owns the view and the frame around it (its widget). Destroying the engine stops
+// any load and disconnects everything the engine listens to, so nothing calls back into it
+// afterwards; the view itself is freed as soon as the window's layout also lets go of it.
+std::unique_ptr<Engine> make_webkit_engine();
+
+}  // namespace brivane::engine

@@ -1,0 +1,206 @@
+#include "form_layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "form_style.h"
+#include "picture_face.h"
+
+namespace brivane::ui {
+namespace {
+
+// Holds one control at exactly its box. A control whose theme minimum is larger than its box
+// is given its minimum, centred, and cut off at the box's edges, so neither drawing nor clicks
+// reach beyond the box.
+class ControlCell : public Gtk::Widget {
+ public:
+  ControlCell(Gtk::Widget& child, int width, int height)
+      : child_(child), width_(width), height_(height) {
+    set_overflow(Gtk::Overflow::HIDDEN);
+    child_.set_parent(*this);
+  }
+  ~ControlCell() override { child_.unparent(); }
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override {
+    return Gtk::SizeRequestMode::CONSTANT_SIZE;
+  }
+  void measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
+                     int& minimum_baseline, int& natural_baseline) const override {
+    minimum = natural = orientation == Gtk::Orientation::HORIZONTAL ? width_ : height_;
+    minimum_baseline = natural_baseline = -1;
+  }
+  void size_allocate_vfunc(int width, int height, int) override {
+    int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0, ignored = 0;
+    child_.measure(Gtk::Orientation::HORIZONTAL, -1, min_w, nat_w, ignored, ignored);
+    child_.measure(Gtk::Orientation::VERTICAL, -1, min_h, nat_h, ignored, ignored);
+    const int w = std::max(width, min_w);
+    const int h = std::max(height, min_h);
+    child_.size_allocate(Gtk::Allocation((width - w) / 2, (height - h) / 2, w, h), -1);
+  }
+
+ private:
+  Gtk::Widget& child_;
+  int width_, height_;
+};
+
+}  // namespace
+
+FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(form) {
+  set_overflow(Gtk::Overflow::HIDDEN);
+  set_name(std::string(form.name));
+
+  std::vector<const ControlSpec*> back_to_front;
+  for (const auto& row : form.controls) {
+    back_to_front.push_back(&row);
+  }
+  // A later child is drawn on top and takes the click, so the rearmost goes in first.
+  std::stable_sort(back_to_front.begin(), back_to_front.end(),
+                   [](const ControlSpec* a, const ControlSpec* b) { return a->stack > b->stack; });
+
+  Gtk::CheckButton* option_group = nullptr;
+  for (const ControlSpec* row : back_to_front) {
+    Gtk::Widget* control = page_view;
+    if (row->kind != ControlKind::Browser) {
+      owned_.push_back(make_control(*row, option_group));
+      control = owned_.back().get();
+    } else if (!page_view) {
+      throw std::logic_error("a window with a page view needs one to show");
+    }
+    control->set_name(std::string(row->name));
+    apply_font(*control, row->font);
+    auto cell =
+        std::make_unique<ControlCell>(*control, to_pixels(row->width), to_pixels(row->height));
+    cell->set_parent(*this);
+    auto* cell_widget = cell.get();
+    owned_.push_back(std::move(cell));
+    placed_.push_back({row, control, cell_widget});
+    by_name_.emplace(std::string(row->name), control);
+  }
+}
+
+FormLayout::~FormLayout() {
+  for (const auto& placed : placed_) {
+    placed.cell->unparent();
+  }
+  // Cells go before the controls they hold (each cell lets go of its control).
+  for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
+    it->reset();
+  }
+}
+
+std::unique_ptr<Gtk::Widget> FormLayout::make_control(const ControlSpec& row,
+                                                      Gtk::CheckButton*& option_group) {
+  const Glib::ustring text = to_ustring(row.text);
+  switch (row.kind) {
+    case ControlKind::PictureButton: {
+      auto button = std::make_unique<Gtk::Button>();
+      button->set_child(*Gtk::make_managed<PictureFace>(row.picture));
+      describe_picture_button(*button, row.picture);
+      return button;
+    }
+    case ControlKind::TextBox: {
+      auto entry = std::make_unique<Gtk::Entry>();
+      entry->set_text(text);
+      return entry;
+    }
+    case ControlKind::Label: {
+      auto label = std::make_unique<Gtk::Label>(text);
+      label->set_xalign(0);
+      label->set_yalign(0);
+      return label;
+    }
+    case ControlKind::OptionButton: {
+      auto option = std::make_unique<Gtk::CheckButton>(text);
+      // All option buttons sit directly on the window, so they form one exclusive group.
+      if (option_group) {
+        option->set_group(*option_group);
+      } else {
+        option_group = option.get();
+      }
+      return option;
+    }
+    case ControlKind::Image:
+      return std::make_unique<PictureFace>(row.picture);
+    case ControlKind::Browser:
+      break;
+  }
+  throw std::logic_error("unknown control kind");
+}
+
+bool FormLayout::has(std::string_view name) const {
+  return by_name_.contains(name);
+}
+
+Gtk::Widget& FormLayout::widget(std::string_view name) const {
+  const auto found = by_name_.find(name);
+  if (found == by_name_.end()) {
+    throw std::out_of_range("no control named " + std::string(name));
+  }
+  return *found->second;
+}
+
+template <typename T>
+T& FormLayout::typed(std::string_view name) const {
+  auto* control = dynamic_cast<T*>(&widget(name));
+  if (!control) {
+    throw std::logic_error(std::string(name) + " is not of the expected kind");
+  }
+  return *control;
+}
+
+Gtk::Entry& FormLayout::entry(std::string_view name) const {
+  return typed<Gtk::Entry>(name);
+}
+Gtk::Button& FormLayout::button(std::string_view name) const {
+  return typed<Gtk::Button>(name);
+}
+Gtk::Label& FormLayout::label(std::string_view name) const {
+  return typed<Gtk::Label>(name);
+}
+Gtk::CheckButton& FormLayout::option(std::string_view name) const {
+  return typed<Gtk::CheckButton>(name);
+}
+
+std::vector<Gtk::Widget*> FormLayout::focus_chain() const {
+  std::vector<const Placed*> focusable;
+  for (const auto& placed : placed_) {
+    const auto kind = placed.row->kind;
+    if (placed.row->tab != kNoFocus && kind != ControlKind::Label && kind != ControlKind::Image) {
+      focusable.push_back(&placed);
+    }
+  }
+  std::sort(focusable.begin(), focusable.end(),
+            [](const Placed* a, const Placed* b) { return a->row->tab < b->row->tab; });
+  std::vector<Gtk::Widget*> chain;
+  for (const Placed* placed : focusable) {
+    chain.push_back(placed->control);
+  }
+  return chain;
+}
+
+Gtk::SizeRequestMode FormLayout::get_request_mode_vfunc() const {
+  return Gtk::SizeRequestMode::CONSTANT_SIZE;
+}
+
+void FormLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
+                               int& minimum_baseline, int& natural_baseline) const {
+  // The user may make the window smaller than defined; it opens at the defined size.
+  minimum = 0;
+  natural = to_pixels(orientation == Gtk::Orientation::HORIZONTAL ? form_.client_width
+                                                                  : form_.client_height);
+  minimum_baseline = natural_baseline = -1;
+}
+
+void FormLayout::size_allocate_vfunc(int, int, int) {
+  for (const auto& placed : placed_) {
+    const auto& row = *placed.row;
+    int ignored = 0;
+    placed.cell->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, ignored, ignored, ignored);
+    placed.cell->size_allocate(Gtk::Allocation(to_pixels(row.left), to_pixels(row.top),
+                                               to_pixels(row.width), to_pixels(row.height)),
+                               -1);
+  }
+}
+
+}  // namespace brivane::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/widget.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "form_spec.h"
+
+namespace brivane::ui {
+
+// A window's client area built from its control table: every control at its box (twips
+// turned into pixels), stacked as the table ranks them, and nothing moves when the window is
+// resized. The area asks for exactly the defined client size and clips whatever lies beyond
+// its allocation, so controls placed partly or wholly outside stay out of sight.
+class FormLayout : public Gtk::Widget {
+ public:
+  // `page_view` is the widget put in place of the Browser control, if the table has one.
+  FormLayout(const FormSpec& form, Gtk::Widget* page_view);
+  ~FormLayout() override;
+
+  const FormSpec& form() const { return form_; }
+
+  bool has(std::string_view name) const;
+  Gtk::Widget& widget(std::string_view name) const;
+  Gtk::Entry& entry(std::string_view name) const;
+  Gtk::Button& button(std::string_view name) const;
+  Gtk::Label& label(std::string_view name) const;
+  Gtk::CheckButton& option(std::string_view name) const;
+
+  // The controls that can take the focus, in the table's focus order.
+  std::vector<Gtk::Widget*> focus_chain() const;
+
+ protected:
+  Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
+                     int& minimum_baseline, int& natural_baseline) const override;
+  void size_allocate_vfunc(int width, int height, int baseline) override;
+
+ private:
+  struct Placed {
+    const ControlSpec* row;
+    Gtk::Widget* control;
+    Gtk::Widget* cell;
+  };
+
+  std::unique_ptr<Gtk::Widget> make_control(const ControlSpec& row,
+                                            Gtk::CheckButton*& option_group);
+  template <typename T>
+  T& typed(std::string_view name) const;
+
+  const FormSpec& form_;
+  std::vector<Placed> placed_;  // back to front
+  // The layout owns its controls and their cells; the page view belongs to its engine.
+  std::vector<std::unique_ptr<Gtk::Widget>> owned_;
+  std::map<std::string, Gtk::Widget*, std::less<>> by_name_;
+};
+
+}  // namespace brivane::ui

@@ -1,0 +1,87 @@
+#include "form_style.h"
+
+#include <gdkmm/display.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/icontheme.h>
+#include <gtkmm/stylecontext.h>
+#include <gtkmm/window.h>
+
+#include "picture_face.h"
+
+// Registers the program's compiled-in pictures and icon.
+extern "C" void brivane_register_resource(void);
+
+namespace brivane::ui {
+namespace {
+
+// Each font list names the face the windows were designed with, then the face that stands in
+// for it on Linux desktops, then a generic family.
+constexpr char kStyleSheet[] = R"css(
+entry, button, checkbutton, checkbutton check, checkbutton radio, label, text {
+  min-width: 0;
+  min-height: 0;
+  padding: 0;
+  margin: 0;
+  box-shadow: none;
+}
+entry { padding-left: 2px; padding-right: 2px; }
+checkbutton { border-spacing: 2px; }
+checkbutton radio { min-width: 11px; min-height: 11px; -gtk-icon-size: 9px; }
+button { border-radius: 0; }
+.font-address-box {
+  font-family: "ＭＳ Ｐゴシック", "IPAPGothic", sans-serif;
+  font-size: 14.25pt;
+  font-weight: 400;
+}
+.font-pop-caption, .font-pop-instruction {
+  font-family: "HG創英角ﾎﾟｯﾌﾟ体", "RocknRoll One", sans-serif;
+  font-weight: 400;
+}
+.font-pop-caption { font-size: 14.25pt; }
+.font-pop-instruction { font-size: 12pt; }
+)css";
+
+}  // namespace
+
+void install_form_style() {
+  static Glib::RefPtr<Gtk::CssProvider> provider;
+  if (provider) {
+    return;
+  }
+  brivane_register_resource();
+  // Window icons are looked up by name in the icon theme.
+  Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+      ->add_resource_path("/org/brivane/Web/icons");
+  Gtk::Window::set_default_icon_name("brivane-web");
+  provider = Gtk::CssProvider::create();
+  provider->load_from_data(kStyleSheet);
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void apply_font(Gtk::Widget& control, FontRole font) {
+  switch (font) {
+    case FontRole::Default:
+      return;
+    case FontRole::AddressBox:
+      control.add_css_class("font-address-box");
+      return;
+    case FontRole::PopCaption:
+      control.add_css_class("font-pop-caption");
+      return;
+    case FontRole::PopInstruction:
+      control.add_css_class("font-pop-instruction");
+      return;
+  }
+}
+
+void describe_picture_button(Gtk::Button& button, Picture picture) {
+  const Glib::ustring name = to_ustring(picture_text(picture));
+  button.set_tooltip_text(name);
+  Glib::Value<Glib::ustring> label;
+  label.init(Glib::Value<Glib::ustring>::value_type());
+  label.set(name);
+  button.update_property(Gtk::Accessible::Property::LABEL, label);
+}
+
+}  // namespace brivane::ui

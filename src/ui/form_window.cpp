@@ -1,0 +1,101 @@
+#include "form_window.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <algorithm>
+
+#include "form_style.h"
+#include "window_placement.h"
+
+namespace brivane::ui {
+
+FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget* page_view,
+                       Shell& shell)
+    : kind_(kind), shell_(shell), layout_(std::make_unique<FormLayout>(form, page_view)) {
+  set_title(to_ustring(form.caption));
+  set_default_size(to_pixels(form.client_width), to_pixels(form.client_height));
+  set_child(*layout_);
+  if (form.position) {
+    place_client_area(*this, to_pixels(form.position->x), to_pixels(form.position->y));
+  }
+
+  // The toolkit orders the focus by position on the window; the table's order rules instead.
+  focus_keys_ = Gtk::EventControllerKey::create();
+  focus_keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  focus_keys_->signal_key_pressed().connect(
+      sigc::mem_fun(*this, &FormWindow::on_window_key_pressed), false);
+  add_controller(focus_keys_);
+  const auto chain = layout_->focus_chain();
+  if (!chain.empty()) {
+    set_focus(*chain.front());
+  }
+
+  signal_close_request().connect(sigc::mem_fun(*this, &FormWindow::on_window_close_request), false);
+}
+
+FormWindow::~FormWindow() {
+  release_controls();
+}
+
+void FormWindow::release_controls() {
+  if (layout_) {
+    // A window that was never shown still points at its first focus; it must not outlive it.
+    unset_focus();
+    unset_child();
+    layout_.reset();
+  }
+}
+
+void FormWindow::bring_to_front() {
+  on_screen_ = true;
+  present();
+}
+
+bool FormWindow::on_window_key_pressed(guint keyval, guint, Gdk::ModifierType state) {
+  const bool with_other_modifiers =
+      (state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK)) !=
+      Gdk::ModifierType{};
+  if (with_other_modifiers) {
+    return false;
+  }
+  if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_KP_Tab) {
+    move_focus((state & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{} ? -1 : 1);
+    return true;
+  }
+  if (keyval == GDK_KEY_ISO_Left_Tab) {
+    move_focus(-1);
+    return true;
+  }
+  return false;
+}
+
+void FormWindow::move_focus(int step) {
+  const auto chain = layout_->focus_chain();
+  if (chain.empty()) {
+    return;
+  }
+  const int size = static_cast<int>(chain.size());
+  // The focus may sit inside a control (the text of an entry, the page of the view).
+  auto* focused = get_focus();
+  int current = -1;
+  for (int i = 0; i < size && focused; ++i) {
+    if (focused == chain[i] || focused->is_ancestor(*chain[i])) {
+      current = i;
+      break;
+    }
+  }
+  int next = current < 0 ? (step > 0 ? -1 : size) : current;
+  for (int tries = 0; tries < size; ++tries) {
+    next = (next + step + size) % size;
+    if (chain[next]->grab_focus()) {
+      return;
+    }
+  }
+}
+
+bool FormWindow::on_window_close_request() {
+  shell_.close(kind_);
+  return true;
+}
+
+}  // namespace brivane::ui

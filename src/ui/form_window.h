@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+
+#include "form_layout.h"
+#include "shell.h"
+#include "window_registry.h"
+
+namespace brivane::ui {
+
+// A top-level window built from its control table: its caption, client size and place, the
+// program icon, the keyboard focus order of the table, and its life in the window registry
+// (closing it destroys it with everything it holds).
+class FormWindow : public Gtk::Window, public core::RegisteredWindow {
+ public:
+  FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget* page_view, Shell& shell);
+  ~FormWindow() override;
+
+  core::WindowKind kind() const { return kind_; }
+  FormLayout& controls() { return *layout_; }
+
+  void bring_to_front() override;
+  bool is_on_screen() const override { return on_screen_; }
+
+ protected:
+  Shell& shell() { return shell_; }
+  // Lets go of the controls; a derived window calls it before destroying what they show.
+  void release_controls();
+
+ private:
+  bool on_window_key_pressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  bool on_window_close_request();
+  void move_focus(int step);
+
+  core::WindowKind kind_;
+  Shell& shell_;
+  std::unique_ptr<FormLayout> layout_;
+  Glib::RefPtr<Gtk::EventControllerKey> focus_keys_;
+  bool on_screen_ = false;
+};
+
+}  // namespace brivane::ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "window_kind.h"
+
+namespace brivane::ui {
+class BrowserWindow;
+}
+namespace brivane::ui {
+class SettingsDialog;
+}
+
+namespace brivane::ui {
+
+// How one window reaches another: every access obtains the target first, creating it hidden
+// (and running its load step) when it is not open.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // Obtains the browser window of `kind` (Form1, Form2 or Form4).
+  virtual BrowserWindow& browser(core::WindowKind kind) = 0;
+  // Obtains the window of `kind`, makes it visible and brings it to the front.
+  virtual void show(core::WindowKind kind) = 0;
+  // Destroys the window of `kind` with everything it holds.
+  virtual void close(core::WindowKind kind) = 0;
+};
+
+}  // namespace brivane::ui

@@ -1,0 +1,128 @@
+// Which names downloads are saved under, which pages the program shows in place of a page,
+// and when a crashed page is brought back: no display, no engine.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <glib.h>
+
+#include "crash_recovery.h"
+#include "download_names.h"
+#include "notice_pages.h"
+
+namespace brivane::core {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct NameCase {
+  const char* suggested;
+  const char* safe;
+};
+
+TEST(SafeDownloadName, KeepsOnlyAHarmlessLastComponent) {
+  const std::string long_stem(300, 'a');
+  const NameCase cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"報告書 2024.pdf", "報告書 2024.pdf"},
+      {"../../x", "x"},
+      {"/etc/passwd", "passwd"},
+      {"..\\..\\windows.ini", "windows.ini"},
+      {"folder/", "download"},
+      {".bashrc", "bashrc"},
+      {"...hidden.txt", "hidden.txt"},
+      {"..", "download"},
+      {"", "download"},
+      {"   ", "download"},
+      {"\u3000全角.txt\u3000", "全角.txt"},
+      {" . profile", "profile"},
+      {"a\tb\nc\x7f.txt", "abc.txt"},
+      {"photo\u202Egpj.exe", "photogpj.exe"},
+      {"x\xff\xfey.txt", "x\uFFFD\uFFFDy.txt"},
+  };
+  for (const auto& [suggested, safe] : cases) {
+    EXPECT_EQ(safe_download_name(suggested), safe) << "suggested: " << suggested;
+  }
+  // A NUL ends nothing early and leaves no byte behind.
+  EXPECT_EQ(safe_download_name(std::string("a\0b.txt", 7)), "ab.txt");
+
+  // Long names are cut to fit the file system, extension kept, never inside a character.
+  const std::string cut = safe_download_name(long_stem + ".pdf");
+  EXPECT_EQ(cut.size(), 200u);
+  EXPECT_TRUE(cut.ends_with("a.pdf"));
+  std::string wide;
+  for (int i = 0; i < 100; ++i) {
+    wide += "字";
+  }
+  const std::string cut_wide = safe_download_name(wide + ".txt");
+  EXPECT_LE(cut_wide.size(), 200u);
+  EXPECT_TRUE(g_utf8_validate(cut_wide.c_str(), -1, nullptr));
+  EXPECT_TRUE(cut_wide.ends_with("字.txt"));
+}
+
+TEST(UnusedDownloadPath, CountsUpPastTakenNamesPartialDownloadsAndClaimedPaths) {
+  const fs::path folder = fs::path(g_get_home_dir()) / "unused-path-test";
+  fs::create_directories(folder);
+  std::set<fs::path> claimed;
+  const auto unused_download_path = [&claimed](const fs::path& in, const std::string& name) {
+    return core::unused_download_path(
+        in, name, [&claimed](const fs::path& path) { return claimed.contains(path); });
+  };
+  EXPECT_EQ(unused_download_path(folder, "a.txt"), folder / "a.txt");
+  // A download still running has claimed its path before any file exists there.
+  claimed.insert(folder / "c.txt");
+  EXPECT_EQ(unused_download_path(folder, "c.txt"), folder / "c (1).txt");
+  std::ofstream(folder / "a.txt") << "1";
+  std::ofstream(folder / "a (1).txt") << "2";
+  EXPECT_EQ(unused_download_path(folder, "a.txt"), folder / "a (2).txt");
+  // WebKit writes into "<name>.wkdownload"; someone else's file of that name is taken too.
+  std::ofstream(folder / "b.tar.gz.wkdownload") << "3";
+  EXPECT_EQ(unused_download_path(folder, "b.tar.gz"), folder / "b.tar (1).gz");
+  fs::create_symlink(folder / "nowhere", folder / "link");
+  EXPECT_EQ(unused_download_path(folder, "link"), folder / "link (1)");
+  fs::remove_all(folder);
+}
+
+TEST(CrashRecovery, ReloadsOnceThenShowsTheNoticeWhenThePageCrashesAgainSoon) {
+  CrashRecovery recovery;
+  const auto start = CrashRecovery::Clock::time_point{} + 1h;
+  EXPECT_EQ(recovery.after_crash(start), CrashRecovery::Step::Reload);
+  EXPECT_EQ(recovery.after_crash(start + 3s), CrashRecovery::Step::ShowNotice);
+  // After the notice, a later crash is a new first crash.
+  EXPECT_EQ(recovery.after_crash(start + 4s), CrashRecovery::Step::Reload);
+  // A crash long after the reload is not the page crashing again.
+  EXPECT_EQ(recovery.after_crash(start + 4s + CrashRecovery::kCrashAgainWithin + 1s),
+            CrashRecovery::Step::Reload);
+}
+
+TEST(NoticePages, NameTheAddressEscapedAndNeverRunIt) {
+  const std::string hostile = "http://x.test/<script>alert(1)</script>\"&";
+  for (const std::string& page :
+       {crash_notice_page(hostile), certificate_error_page(hostile, G_TLS_CERTIFICATE_EXPIRED)}) {
+    EXPECT_EQ(page.find("<script>"), std::string::npos) << page;
+    EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos) << page;
+    EXPECT_NE(page.find("lang=\"ja\""), std::string::npos) << page;
+  }
+}
+
+TEST(NoticePages, CertificatePageNamesTheHostAndEachProblem) {
+  const std::string page = certificate_error_page(
+      "https://bank.test/login",
+      static_cast<GTlsCertificateFlags>(G_TLS_CERTIFICATE_UNKNOWN_CA | G_TLS_CERTIFICATE_EXPIRED));
+  EXPECT_NE(page.find("<strong>bank.test</strong>"), std::string::npos);
+  EXPECT_NE(page.find("証明書の発行元が信頼されていません。"), std::string::npos);
+  EXPECT_NE(page.find("証明書の有効期限が切れています。"), std::string::npos);
+  EXPECT_EQ(page.find("証明書が失効しています。"), std::string::npos);
+  // No flag set still says something true.
+  EXPECT_NE(certificate_error_page("https://bank.test/", GTlsCertificateFlags{})
+                .find("証明書を確認できませんでした。"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace brivane::core
