@@ -51,7 +51,7 @@ int run_browser(engine::EngineFactory engines) {
     // ends, and hidden windows must not keep it running.
     application->hold();
     windows = std::make_unique<Windows>(engines, [&] { application->release(); });
-    windows->show(core::WindowKind::Form1);
+    windows->show(core::WindowKind::Main);
   });
   // The program reads no command line.
   const int status = application->run(0, nullptr);

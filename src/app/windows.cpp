@@ -23,11 +23,11 @@ Windows::~Windows() {
 
 std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
   switch (kind) {
-    case core::WindowKind::Form1:
-    case core::WindowKind::Form2:
-    case core::WindowKind::Form4:
+    case core::WindowKind::Main:
+    case core::WindowKind::Results:
+    case core::WindowKind::Translation:
       return std::make_unique<ui::BrowserWindow>(kind, engines_(), *this);
-    case core::WindowKind::Form3:
+    case core::WindowKind::HomeSettings:
       return std::make_unique<ui::SettingsDialog>(*this);
   }
   throw std::invalid_argument("unknown window kind");

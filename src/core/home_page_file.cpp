@@ -183,7 +183,7 @@ std::filesystem::path home_page_path() {
   return folder / "brivane-web" / "Home.txt";
 }
 
-std::string ReadHomePage() {
+std::string read_home_page() {
   return read_home_page_file(home_page_path());
 }
 
@@ -199,7 +199,7 @@ std::string read_home_page_file(const std::filesystem::path& file) {
   }
 }
 
-SaveOutcome SaveHomePage(const std::string& text) {
+SaveOutcome save_home_page(const std::string& text) {
   return save_home_page_file(home_page_path(), text);
 }
 

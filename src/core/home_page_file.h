@@ -21,13 +21,13 @@ std::filesystem::path home_page_path();
 
 // The first line of the home page file as UTF-8. Never fails: a missing, empty, unreadable,
 // oversized or undecodable file reads as empty text.
-std::string ReadHomePage();
+std::string read_home_page();
 std::string read_home_page_file(const std::filesystem::path& file);
 
 // Replaces the home page file with `text` as its one line (code page 932, CR LF). Writes a
 // temporary file beside it and renames it over the old one, so a failure never leaves a cut
 // or empty file. Creates the folder when missing.
-SaveOutcome SaveHomePage(const std::string& text);
+SaveOutcome save_home_page(const std::string& text);
 SaveOutcome save_home_page_file(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace brivane::core

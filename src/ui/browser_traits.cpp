@@ -11,9 +11,9 @@ using core::WindowKind;
 // clang-format off
 constexpr std::array kBrowserTraits{
   //            kind              form                         go                             load   in place  Label1
-  BrowserTraits{core::WindowKind::Form1, main_form,        GoRule::AsTyped,               true,  false,    false},
-  BrowserTraits{core::WindowKind::Form2, results_form,     GoRule::WebPrefixUnlessScheme, false, false,    false},
-  BrowserTraits{core::WindowKind::Form4, translation_form, GoRule::None,                  true,  true,     true},
+  BrowserTraits{core::WindowKind::Main, main_form,        GoRule::AsTyped,               true,  false,    false},
+  BrowserTraits{core::WindowKind::Results, results_form,     GoRule::WebPrefixUnlessScheme, false, false,    false},
+  BrowserTraits{core::WindowKind::Translation, translation_form, GoRule::None,                  true,  true,     true},
 };
 // clang-format on
 

@@ -22,7 +22,7 @@ struct BrowserTraits {
   bool label1_sets_main_mode;  // its blank Label1 sets the main window's Google suffix
 };
 
-// The traits of a browser window kind (Form1, Form2 or Form4).
+// The traits of a browser window kind (main, results or translation).
 const BrowserTraits& browser_traits(core::WindowKind kind);
 
 }  // namespace brivane::ui

@@ -49,7 +49,7 @@ void BrowserWindow::run_load_step() {
     return;
   }
   auto& address_box = controls().entry("Text1");
-  address_box.set_text(core::ReadHomePage());
+  address_box.set_text(core::read_home_page());
   engine_->navigate(address_box.get_text());
 }
 
@@ -92,8 +92,8 @@ void BrowserWindow::on_Command5_clicked() {
 void BrowserWindow::on_Command6_clicked() {
   // Home always sends the main window's browser home, whichever window was clicked; the main
   // window is obtained (created hidden if the user closed it) but not shown.
-  const std::string address = core::ReadHomePage();
-  auto& main_window = shell().browser(core::WindowKind::Form1);
+  const std::string address = core::read_home_page();
+  auto& main_window = shell().browser(core::WindowKind::Main);
   auto& home_holder = main_window.controls().entry("Text6");
   home_holder.set_text(address);
   main_window.engine().navigate(home_holder.get_text());
@@ -104,7 +104,7 @@ void BrowserWindow::on_WebBrowser1_status_text_change(const std::string&) {
 }
 
 void BrowserWindow::on_Command8_clicked() {
-  shell().show(core::WindowKind::Form3);
+  shell().show(core::WindowKind::HomeSettings);
 }
 
 }  // namespace brivane::ui

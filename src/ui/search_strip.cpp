@@ -75,8 +75,8 @@ std::string SearchStrip::request_for(std::string_view button) const {
 void SearchStrip::on_search_clicked(std::string_view button) {
   const std::string request = request_for(button);
   // The results window starts loading before it is shown, also when it is created now.
-  shell_.browser(core::WindowKind::Form2).engine().navigate(request);
-  shell_.show(core::WindowKind::Form2);
+  shell_.browser(core::WindowKind::Results).engine().navigate(request);
+  shell_.show(core::WindowKind::Results);
 }
 
 void SearchStrip::on_option_toggled(const core::ModeOption& mode, Gtk::CheckButton& option) {
@@ -98,14 +98,14 @@ void SearchStrip::on_option_toggled(const core::ModeOption& mode, Gtk::CheckButt
 void SearchStrip::on_Command7_clicked() {
   const std::string request = core::translation_request(controls_.entry("Text1").get_text().raw());
   // Obtaining a new translation window runs its load step first; this navigation replaces it.
-  shell_.browser(core::WindowKind::Form4).engine().navigate(request);
+  shell_.browser(core::WindowKind::Translation).engine().navigate(request);
   if (!traits_.translates_in_place) {
-    shell_.show(core::WindowKind::Form4);
+    shell_.show(core::WindowKind::Translation);
   }
 }
 
 void SearchStrip::on_Label1_pressed() {
-  shell_.browser(core::WindowKind::Form1)
+  shell_.browser(core::WindowKind::Main)
       .controls()
       .label("Label2")
       .set_text(to_ustring(core::kJapanesePagesSuffix));

@@ -41,7 +41,7 @@ std::string_view save_failure_message(core::SaveOutcome outcome) {
 }
 
 SettingsDialog::SettingsDialog(Shell& shell)
-    : FormWindow(core::WindowKind::Form3, settings_form(), nullptr, shell) {
+    : FormWindow(core::WindowKind::HomeSettings, settings_form(), nullptr, shell) {
   auto& controls = this->controls();
   for (const auto& preset : kPresets) {
     auto& option = controls.option(preset.option);
@@ -58,7 +58,7 @@ SettingsDialog::SettingsDialog(Shell& shell)
 }
 
 void SettingsDialog::run_load_step() {
-  controls().entry("Text1").set_text(core::ReadHomePage());
+  controls().entry("Text1").set_text(core::read_home_page());
 }
 
 void SettingsDialog::on_preset_toggled(Gtk::CheckButton& option, std::string_view address) {
@@ -68,9 +68,9 @@ void SettingsDialog::on_preset_toggled(Gtk::CheckButton& option, std::string_vie
 }
 
 void SettingsDialog::on_Command1_clicked() {
-  const auto outcome = core::SaveHomePage(controls().entry("Text1").get_text());
+  const auto outcome = core::save_home_page(controls().entry("Text1").get_text());
   if (outcome == core::SaveOutcome::Saved) {
-    shell().close(core::WindowKind::Form3);
+    shell().close(core::WindowKind::HomeSettings);
     return;
   }
   // The dialog stays open with the typed address, so nothing the user typed is lost.

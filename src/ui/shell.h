@@ -17,7 +17,7 @@ class Shell {
  public:
   virtual ~Shell() = default;
 
-  // Obtains the browser window of `kind` (Form1, Form2 or Form4).
+  // Obtains the browser window of `kind` (main, results or translation).
   virtual BrowserWindow& browser(core::WindowKind kind) = 0;
   // Obtains the window of `kind`, makes it visible and brings it to the front.
   virtual void show(core::WindowKind kind) = 0;

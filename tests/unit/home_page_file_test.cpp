@@ -431,13 +431,13 @@ INSTANTIATE_TEST_SUITE_P(Environment, HomePagePathTest,
 TEST_F(HomePageFileTest, SaveAndReadUseTheCurrentEnvironment) {
   {
     ScopedEnv config("XDG_CONFIG_HOME", (root_ / "first").c_str());
-    ASSERT_EQ(SaveHomePage(kHomeUtf8), SaveOutcome::Saved);
+    ASSERT_EQ(save_home_page(kHomeUtf8), SaveOutcome::Saved);
     EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
-    EXPECT_EQ(ReadHomePage(), kHomeUtf8);
+    EXPECT_EQ(read_home_page(), kHomeUtf8);
   }
   ScopedEnv config("XDG_CONFIG_HOME", (root_ / "second").c_str());
-  EXPECT_EQ(ReadHomePage(), "");
-  ASSERT_EQ(SaveHomePage("abc"), SaveOutcome::Saved);
+  EXPECT_EQ(read_home_page(), "");
+  ASSERT_EQ(save_home_page("abc"), SaveOutcome::Saved);
   EXPECT_EQ(file_bytes(root_ / "second" / "brivane-web" / "Home.txt"), "abc\r\n");
   EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
 }

@@ -328,7 +328,7 @@ struct EnvironmentCase {
 class HomePageThroughTheEnvironmentTest : public HostileHomeFileTest,
                                           public ::testing::WithParamInterface<EnvironmentCase> {};
 
-// The windows read and the settings dialog saves through ReadHomePage and SaveHomePage, at the
+// The windows read and the settings dialog saves through read_home_page and save_home_page, at the
 // place the environment names. Whatever sits there reads as no home page at once, and one save
 // puts a real home page file in its place.
 TEST_P(HomePageThroughTheEnvironmentTest, ReadsAsEmptyAndOneSaveMendsIt) {
@@ -337,14 +337,14 @@ TEST_P(HomePageThroughTheEnvironmentTest, ReadsAsEmptyAndOneSaveMendsIt) {
   GetParam().make(file_, outside_);
   const auto outside_before = snapshot(outside_);
 
-  const auto first = within_deadline<std::string>([] { return ReadHomePage(); }, file_);
+  const auto first = within_deadline<std::string>([] { return read_home_page(); }, file_);
   ASSERT_TRUE(first.has_value()) << "reading did not return";
   EXPECT_EQ(*first, "");
 
-  const auto saved = within_deadline<SaveOutcome>([] { return SaveHomePage(kShort); }, file_);
+  const auto saved = within_deadline<SaveOutcome>([] { return save_home_page(kShort); }, file_);
   ASSERT_TRUE(saved.has_value()) << "saving did not return";
   ASSERT_EQ(*saved, SaveOutcome::Saved);
-  EXPECT_EQ(ReadHomePage(), kShort);
+  EXPECT_EQ(read_home_page(), kShort);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
   EXPECT_EQ(snapshot(outside_), outside_before);
 }

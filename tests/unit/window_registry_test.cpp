@@ -65,76 +65,78 @@ class WindowRegistryTest : public ::testing::Test {
 };
 
 TEST_F(WindowRegistryTest, ObtainCreatesHiddenOnceAndRunsTheLoadStepBeforeReturning) {
-  auto& first = registry.obtain(WindowKind::Form2);
+  auto& first = registry.obtain(WindowKind::Results);
   EXPECT_FALSE(first.is_on_screen());
   EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form2", "load Form2"}));
 
-  auto& again = registry.obtain(WindowKind::Form2);
+  auto& again = registry.obtain(WindowKind::Results);
   EXPECT_EQ(&first, &again);
-  EXPECT_EQ(journal.created[WindowKind::Form2], 1);
+  EXPECT_EQ(journal.created[WindowKind::Results], 1);
   EXPECT_EQ(journal.events.size(), 2u) << "a live window is returned unchanged, not reloaded";
 }
 
 TEST_F(WindowRegistryTest, ALoadStepThatReachesItsOwnKindFindsTheWindowBeingLoaded) {
   RegisteredWindow* seen_during_load = nullptr;
-  load_steps[WindowKind::Form4] = [&] { seen_during_load = &registry.obtain(WindowKind::Form4); };
-  auto& window = registry.obtain(WindowKind::Form4);
+  load_steps[WindowKind::Translation] = [&] {
+    seen_during_load = &registry.obtain(WindowKind::Translation);
+  };
+  auto& window = registry.obtain(WindowKind::Translation);
   EXPECT_EQ(seen_during_load, &window);
-  EXPECT_EQ(journal.created[WindowKind::Form4], 1);
+  EXPECT_EQ(journal.created[WindowKind::Translation], 1);
 }
 
 TEST_F(WindowRegistryTest, ALoadStepThatObtainsAnotherKindRunsNestedInOrder) {
-  load_steps[WindowKind::Form4] = [&] { registry.obtain(WindowKind::Form1); };
-  registry.show(WindowKind::Form4);
+  load_steps[WindowKind::Translation] = [&] { registry.obtain(WindowKind::Main); };
+  registry.show(WindowKind::Translation);
   EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form4", "load Form4", "create Form1",
                                                       "load Form1", "front Form4"}));
 }
 
 TEST_F(WindowRegistryTest, ShowObtainsThenBringsToFrontEveryTime) {
-  registry.show(WindowKind::Form1);
-  registry.show(WindowKind::Form1);
+  registry.show(WindowKind::Main);
+  registry.show(WindowKind::Main);
   EXPECT_EQ(journal.events,
             (std::vector<std::string>{"create Form1", "load Form1", "front Form1", "front Form1"}));
-  EXPECT_TRUE(registry.find(WindowKind::Form1)->is_on_screen());
+  EXPECT_TRUE(registry.find(WindowKind::Main)->is_on_screen());
 }
 
 TEST_F(WindowRegistryTest, FindNeverCreates) {
-  EXPECT_EQ(registry.find(WindowKind::Form3), nullptr);
+  EXPECT_EQ(registry.find(WindowKind::HomeSettings), nullptr);
   EXPECT_TRUE(journal.events.empty());
 }
 
 TEST_F(WindowRegistryTest, AClosedWindowIsCreatedAnewWithItsLoadStep) {
-  registry.show(WindowKind::Form1);
-  registry.show(WindowKind::Form2);
-  registry.close(WindowKind::Form2);
-  EXPECT_EQ(registry.find(WindowKind::Form2), nullptr);
+  registry.show(WindowKind::Main);
+  registry.show(WindowKind::Results);
+  registry.close(WindowKind::Results);
+  EXPECT_EQ(registry.find(WindowKind::Results), nullptr);
   journal.events.clear();
 
-  registry.show(WindowKind::Form2);
-  EXPECT_EQ(journal.created[WindowKind::Form2], 2);
+  registry.show(WindowKind::Results);
+  EXPECT_EQ(journal.created[WindowKind::Results], 2);
   EXPECT_EQ(journal.events,
             (std::vector<std::string>{"create Form2", "load Form2", "front Form2"}));
   EXPECT_EQ(program_ends, 0);
 }
 
 TEST_F(WindowRegistryTest, ClosingTheMainWindowWhileAnotherIsOnScreenKeepsTheProgramRunning) {
-  registry.show(WindowKind::Form1);
-  registry.show(WindowKind::Form2);
-  registry.close(WindowKind::Form1);
+  registry.show(WindowKind::Main);
+  registry.show(WindowKind::Results);
+  registry.close(WindowKind::Main);
   EXPECT_EQ(program_ends, 0);
-  EXPECT_NE(registry.find(WindowKind::Form2), nullptr);
+  EXPECT_NE(registry.find(WindowKind::Results), nullptr);
 
-  registry.close(WindowKind::Form2);
+  registry.close(WindowKind::Results);
   EXPECT_EQ(program_ends, 1);
 }
 
 TEST_F(WindowRegistryTest, HiddenWindowsGoWithTheLastWindowOnScreen) {
-  registry.show(WindowKind::Form2);
-  registry.obtain(WindowKind::Form1);  // e.g. Home clicked after the user closed the main window
-  registry.obtain(WindowKind::Form4);
+  registry.show(WindowKind::Results);
+  registry.obtain(WindowKind::Main);  // e.g. Home clicked after the user closed the main window
+  registry.obtain(WindowKind::Translation);
   journal.events.clear();
 
-  registry.close(WindowKind::Form2);
+  registry.close(WindowKind::Results);
   EXPECT_EQ(program_ends, 1);
   for (WindowKind kind : kAllWindowKinds) {
     EXPECT_EQ(registry.find(kind), nullptr) << window_kind_name(kind);
@@ -144,18 +146,18 @@ TEST_F(WindowRegistryTest, HiddenWindowsGoWithTheLastWindowOnScreen) {
 }
 
 TEST_F(WindowRegistryTest, AHiddenWindowShownLaterKeepsTheProgramRunning) {
-  registry.show(WindowKind::Form1);
-  registry.obtain(WindowKind::Form4);
-  registry.show(WindowKind::Form4);
-  registry.close(WindowKind::Form1);
+  registry.show(WindowKind::Main);
+  registry.obtain(WindowKind::Translation);
+  registry.show(WindowKind::Translation);
+  registry.close(WindowKind::Main);
   EXPECT_EQ(program_ends, 0);
-  EXPECT_NE(registry.find(WindowKind::Form4), nullptr);
+  EXPECT_NE(registry.find(WindowKind::Translation), nullptr);
 }
 
 TEST_F(WindowRegistryTest, TheProgramEndsOnlyOnce) {
-  registry.show(WindowKind::Form1);
-  registry.close(WindowKind::Form1);
-  registry.close(WindowKind::Form1);
+  registry.show(WindowKind::Main);
+  registry.close(WindowKind::Main);
+  registry.close(WindowKind::Main);
   EXPECT_EQ(program_ends, 1);
 }
 

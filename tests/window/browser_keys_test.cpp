@@ -22,7 +22,8 @@ using core::WindowKind;
 using testing::FakeEngine;
 using Calls = std::vector<std::string>;
 
-constexpr WindowKind kBrowserKinds[] = {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4};
+constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
+                                        WindowKind::Translation};
 
 bool xdotool(const std::string& arguments) {
   const std::string command = "xdotool " + arguments;
@@ -130,15 +131,15 @@ TEST_F(BrowserKeysTest, EachKeyReachesTheEngineOfTheFocusedWindowOnly) {
 
 TEST_F(BrowserKeysTest, OtherKeysAndModifiersDoNothing) {
   for (const char* keys : {"Left", "alt+F5", "ctrl+alt+r", "ctrl+Left", "r", "alt+r"}) {
-    focus(WindowKind::Form1, "WebBrowser1");
-    EXPECT_EQ(calls_after(WindowKind::Form1, keys), Calls{}) << keys;
+    focus(WindowKind::Main, "WebBrowser1");
+    EXPECT_EQ(calls_after(WindowKind::Main, keys), Calls{}) << keys;
   }
 }
 
 // Escape stops the load and still reaches the page, which may use it itself (and the engine's
 // dialogs inside the page close with it).
 TEST_F(BrowserKeysTest, EscapeStillReachesThePage) {
-  auto& page = engine(WindowKind::Form1).widget();
+  auto& page = engine(WindowKind::Main).widget();
   int escapes_in_page = 0;
   auto keys = Gtk::EventControllerKey::create();
   keys->signal_key_pressed().connect(
@@ -149,13 +150,13 @@ TEST_F(BrowserKeysTest, EscapeStillReachesThePage) {
       false);
   page.add_controller(keys);
 
-  focus(WindowKind::Form1, "WebBrowser1");
-  EXPECT_EQ(calls_after(WindowKind::Form1, "Escape"), Calls{"stop"});
+  focus(WindowKind::Main, "WebBrowser1");
+  EXPECT_EQ(calls_after(WindowKind::Main, "Escape"), Calls{"stop"});
   EXPECT_TRUE(testing::run_until([&] { return escapes_in_page == 1; }));
 }
 
 TEST_F(BrowserKeysTest, CtrlLSelectsTheAddressBoxOnTheMainAndResultsWindows) {
-  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2}) {
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Results}) {
     address_box(kind).set_text("http://example.test/page");
     for (const char* control : {"WebBrowser1", "Command2"}) {
       focus(kind, control);
@@ -175,15 +176,15 @@ TEST_F(BrowserKeysTest, CtrlLSelectsTheAddressBoxOnTheMainAndResultsWindows) {
 }
 
 TEST_F(BrowserKeysTest, CtrlLDoesNothingOnTheTranslationWindow) {
-  address_box(WindowKind::Form4).set_text("http://example.test/page");
-  focus(WindowKind::Form4, "WebBrowser1");
-  auto* before = window(WindowKind::Form4).get_focus();
-  EXPECT_EQ(calls_after(WindowKind::Form4, "ctrl+l"), Calls{});
-  EXPECT_EQ(window(WindowKind::Form4).get_focus(), before);
+  address_box(WindowKind::Translation).set_text("http://example.test/page");
+  focus(WindowKind::Translation, "WebBrowser1");
+  auto* before = window(WindowKind::Translation).get_focus();
+  EXPECT_EQ(calls_after(WindowKind::Translation, "ctrl+l"), Calls{});
+  EXPECT_EQ(window(WindowKind::Translation).get_focus(), before);
   int start = 0;
   int end = 0;
-  EXPECT_FALSE(address_box(WindowKind::Form4).get_selection_bounds(start, end));
-  for (WindowKind other : {WindowKind::Form1, WindowKind::Form2}) {
+  EXPECT_FALSE(address_box(WindowKind::Translation).get_selection_bounds(start, end));
+  for (WindowKind other : {WindowKind::Main, WindowKind::Results}) {
     auto* focused = window(other).get_focus();
     EXPECT_FALSE(focused != nullptr &&
                  (focused == &address_box(other) || focused->is_ancestor(address_box(other))))

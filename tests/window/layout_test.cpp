@@ -19,8 +19,8 @@ using ui::ControlKind;
 using ui::ControlSpec;
 using ui::to_pixels;
 
-constexpr WindowKind kAllKinds[] = {WindowKind::Form1, WindowKind::Form2, WindowKind::Form3,
-                                    WindowKind::Form4};
+constexpr WindowKind kAllKinds[] = {WindowKind::Main, WindowKind::Results, WindowKind::HomeSettings,
+                                    WindowKind::Translation};
 
 class LayoutTest : public ::testing::Test {
  protected:
@@ -61,10 +61,10 @@ TEST_F(LayoutTest, ClientAreasHaveTheirDefinedSizes) {
   const struct {
     WindowKind kind;
     int width, height;
-  } sizes[] = {{WindowKind::Form1, 1016, 713},
-               {WindowKind::Form2, 1016, 724},
-               {WindowKind::Form3, 450, 327},
-               {WindowKind::Form4, 1016, 720}};
+  } sizes[] = {{WindowKind::Main, 1016, 713},
+               {WindowKind::Results, 1016, 724},
+               {WindowKind::HomeSettings, 450, 327},
+               {WindowKind::Translation, 1016, 720}};
   for (const auto& [kind, width, height] : sizes) {
     auto& window = shown(kind);
     EXPECT_EQ(window.get_width(), width) << core::window_kind_name(kind);
@@ -126,7 +126,7 @@ TEST_F(LayoutTest, WhereControlsOverlapTheFrontOneTakesTheClick) {
         ++overlaps;
       }
     }
-    if (kind != WindowKind::Form3) {
+    if (kind != WindowKind::HomeSettings) {
       EXPECT_GT(overlaps, 10) << "the browser windows' controls overlap in many places";
     }
   }
@@ -140,40 +140,40 @@ TEST_F(LayoutTest, TheOverlapsOfEachWindowPutTheRightControlInFront) {
     const char* front;
   };
   const Overlap overlaps[] = {
-      {WindowKind::Form1, "Command1", "Command4", "Command4"},
-      {WindowKind::Form1, "Command4", "Command6", "Command6"},
-      {WindowKind::Form1, "Command6", "Command5", "Command6"},
-      {WindowKind::Form1, "Command5", "Command2", "Command5"},
-      {WindowKind::Form1, "Label1", "Text1", "Text1"},
-      {WindowKind::Form1, "Text1", "Command3", "Command3"},
-      {WindowKind::Form1, "Command7", "Text2", "Text2"},
-      {WindowKind::Form1, "Option1", "Option2", "Option2"},
-      {WindowKind::Form1, "Option2", "Option6", "Option6"},
-      {WindowKind::Form1, "Option6", "Command12", "Option6"},
-      {WindowKind::Form1, "Option3", "Option4", "Option4"},
-      {WindowKind::Form1, "Option4", "Option5", "Option5"},
-      {WindowKind::Form2, "Command1", "Command4", "Command1"},
-      {WindowKind::Form2, "Command4", "Command6", "Command4"},
-      {WindowKind::Form2, "Command6", "Command5", "Command5"},
-      {WindowKind::Form2, "Command5", "Command2", "Command2"},
-      {WindowKind::Form2, "Command1", "Command8", "Command1"},
-      {WindowKind::Form2, "Label1", "Text1", "Text1"},
-      {WindowKind::Form2, "Text1", "Command3", "Text1"},
-      {WindowKind::Form2, "Text5", "Option1", "Text5"},
-      {WindowKind::Form2, "Option1", "Option2", "Option1"},
-      {WindowKind::Form2, "Option2", "Option6", "Option6"},
-      {WindowKind::Form2, "Option6", "Command12", "Option6"},
-      {WindowKind::Form2, "Option3", "Option4", "Option3"},
-      {WindowKind::Form2, "Option4", "Option5", "Option4"},
-      {WindowKind::Form4, "Command1", "Command4", "Command1"},
-      {WindowKind::Form4, "Command4", "Command6", "Command4"},
-      {WindowKind::Form4, "Command6", "Command5", "Command5"},
-      {WindowKind::Form4, "Command5", "Command2", "Command2"},
-      {WindowKind::Form4, "Option1", "Option2", "Option1"},
-      {WindowKind::Form4, "Option2", "Option6", "Option6"},
-      {WindowKind::Form4, "Option6", "Command12", "Option6"},
-      {WindowKind::Form4, "Option3", "Option4", "Option4"},
-      {WindowKind::Form4, "Option4", "Option5", "Option5"},
+      {WindowKind::Main, "Command1", "Command4", "Command4"},
+      {WindowKind::Main, "Command4", "Command6", "Command6"},
+      {WindowKind::Main, "Command6", "Command5", "Command6"},
+      {WindowKind::Main, "Command5", "Command2", "Command5"},
+      {WindowKind::Main, "Label1", "Text1", "Text1"},
+      {WindowKind::Main, "Text1", "Command3", "Command3"},
+      {WindowKind::Main, "Command7", "Text2", "Text2"},
+      {WindowKind::Main, "Option1", "Option2", "Option2"},
+      {WindowKind::Main, "Option2", "Option6", "Option6"},
+      {WindowKind::Main, "Option6", "Command12", "Option6"},
+      {WindowKind::Main, "Option3", "Option4", "Option4"},
+      {WindowKind::Main, "Option4", "Option5", "Option5"},
+      {WindowKind::Results, "Command1", "Command4", "Command1"},
+      {WindowKind::Results, "Command4", "Command6", "Command4"},
+      {WindowKind::Results, "Command6", "Command5", "Command5"},
+      {WindowKind::Results, "Command5", "Command2", "Command2"},
+      {WindowKind::Results, "Command1", "Command8", "Command1"},
+      {WindowKind::Results, "Label1", "Text1", "Text1"},
+      {WindowKind::Results, "Text1", "Command3", "Text1"},
+      {WindowKind::Results, "Text5", "Option1", "Text5"},
+      {WindowKind::Results, "Option1", "Option2", "Option1"},
+      {WindowKind::Results, "Option2", "Option6", "Option6"},
+      {WindowKind::Results, "Option6", "Command12", "Option6"},
+      {WindowKind::Results, "Option3", "Option4", "Option3"},
+      {WindowKind::Results, "Option4", "Option5", "Option4"},
+      {WindowKind::Translation, "Command1", "Command4", "Command1"},
+      {WindowKind::Translation, "Command4", "Command6", "Command4"},
+      {WindowKind::Translation, "Command6", "Command5", "Command5"},
+      {WindowKind::Translation, "Command5", "Command2", "Command2"},
+      {WindowKind::Translation, "Option1", "Option2", "Option1"},
+      {WindowKind::Translation, "Option2", "Option6", "Option6"},
+      {WindowKind::Translation, "Option6", "Command12", "Option6"},
+      {WindowKind::Translation, "Option3", "Option4", "Option4"},
+      {WindowKind::Translation, "Option4", "Option5", "Option5"},
   };
   for (const auto& [kind, a, b, front] : overlaps) {
     auto& layout = shown(kind).controls();
@@ -197,12 +197,18 @@ TEST_F(LayoutTest, HiddenHoldersCannotBeSeenOrClicked) {
     const char* cover;  // nullptr: lies outside the client area
   };
   const Holder holders[] = {
-      {WindowKind::Form1, "Label2", "Text5"},     {WindowKind::Form1, "Label3", "Command12"},
-      {WindowKind::Form1, "Label5", "Text7"},     {WindowKind::Form1, "Text6", "Command13"},
-      {WindowKind::Form2, "Label2", "Command12"}, {WindowKind::Form2, "Label3", "Command12"},
-      {WindowKind::Form2, "Label5", "Text7"},     {WindowKind::Form2, "Text6", nullptr},
-      {WindowKind::Form4, "Label2", "Command12"}, {WindowKind::Form4, "Label3", "Command12"},
-      {WindowKind::Form4, "Label5", "Text7"},     {WindowKind::Form4, "Text1", nullptr},
+      {WindowKind::Main, "Label2", "Text5"},
+      {WindowKind::Main, "Label3", "Command12"},
+      {WindowKind::Main, "Label5", "Text7"},
+      {WindowKind::Main, "Text6", "Command13"},
+      {WindowKind::Results, "Label2", "Command12"},
+      {WindowKind::Results, "Label3", "Command12"},
+      {WindowKind::Results, "Label5", "Text7"},
+      {WindowKind::Results, "Text6", nullptr},
+      {WindowKind::Translation, "Label2", "Command12"},
+      {WindowKind::Translation, "Label3", "Command12"},
+      {WindowKind::Translation, "Label5", "Text7"},
+      {WindowKind::Translation, "Text1", nullptr},
   };
   for (const auto& [kind, holder, cover] : holders) {
     auto& window = shown(kind);
@@ -252,18 +258,18 @@ std::string focused_control(ui::FormWindow& window) {
 
 TEST_F(LayoutTest, TabWalksEachWindowsFocusOrderAndShiftTabWalksItBack) {
   const std::map<WindowKind, std::vector<std::string>> orders{
-      {WindowKind::Form1,
+      {WindowKind::Main,
        {"WebBrowser1", "Command1",  "Command2", "Text1",     "Command3", "Command4", "Command5",
         "Command6",    "Command7",  "Command8", "Text2",     "Command9", "Text3",    "Command10",
         "Text4",       "Command11", "Text5",    "Command12", "Option1",  "Option2",  "Text6",
         "Text7",       "Command13", "Option3",  "Option4",   "Option5",  "Option6"}},
-      {WindowKind::Form2,
+      {WindowKind::Results,
        {"Option2",  "Option1",  "Command12", "Text5",     "Command11", "Text4",       "Command10",
         "Text3",    "Command9", "Text2",     "Command8",  "Command7",  "Command6",    "Command5",
         "Command4", "Command3", "Text1",     "Command2",  "Command1",  "WebBrowser1", "Text6",
         "Option5",  "Option4",  "Option3",   "Command13", "Text7",     "Option6"}},
-      {WindowKind::Form3, {"Text1", "Option1", "Option2", "Option3", "Option5", "Command1"}},
-      {WindowKind::Form4,
+      {WindowKind::HomeSettings, {"Text1", "Option1", "Option2", "Option3", "Option5", "Command1"}},
+      {WindowKind::Translation,
        {"Option2",  "Option1",  "Command12", "Text5",    "Command11",   "Text4",    "Command10",
         "Text3",    "Command9", "Text2",     "Command8", "Command7",    "Command6", "Command5",
         "Command4", "Text1",    "Command2",  "Command1", "WebBrowser1", "Text7",    "Command13",

@@ -25,7 +25,7 @@ class NavigationTest : public ::testing::Test {
   }
 
   void set_home_page(const std::string& address) {
-    ASSERT_EQ(core::SaveHomePage(address), core::SaveOutcome::Saved);
+    ASSERT_EQ(core::save_home_page(address), core::SaveOutcome::Saved);
   }
   ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
   FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
@@ -38,7 +38,7 @@ class NavigationTest : public ::testing::Test {
   void press_enter(WindowKind kind, const char* box) { testing::press_enter(entry(kind, box)); }
   // Everything each window's engine was asked, with the load steps' navigations forgotten.
   void forget_calls() {
-    for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
+    for (WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
       if (windows->find(kind)) {
         engine(kind).calls.clear();
       }
@@ -58,15 +58,15 @@ struct ToolbarCase {
 TEST_F(NavigationTest, ToolbarButtonsActOnTheirOwnWindowsBrowser) {
   const ToolbarCase cases[] = {
       {"Command1", "back"}, {"Command2", "forward"}, {"Command4", "stop"}, {"Command5", "refresh"}};
-  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
-    windows->show(WindowKind::Form1);
-    windows->show(WindowKind::Form2);
-    windows->show(WindowKind::Form4);
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
+    windows->show(WindowKind::Main);
+    windows->show(WindowKind::Results);
+    windows->show(WindowKind::Translation);
     for (const auto& [button, call] : cases) {
       forget_calls();
       click(kind, button);
       EXPECT_EQ(engine(kind).calls, Calls{call}) << core::window_kind_name(kind) << " " << button;
-      for (WindowKind other : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
+      for (WindowKind other : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
         if (other != kind) {
           EXPECT_TRUE(engine(other).calls.empty())
               << button << " on " << core::window_kind_name(kind) << " reached "
@@ -85,15 +85,15 @@ struct GoCase {
 
 TEST_F(NavigationTest, GoButtonAndEnterInTheAddressBoxFollowEachWindowsRule) {
   const GoCase cases[] = {
-      {WindowKind::Form1, "example.test/page", {"navigate example.test/page"}},
-      {WindowKind::Form1, "http://example.test/", {"navigate http://example.test/"}},
-      {WindowKind::Form1, "", {"navigate "}},
-      {WindowKind::Form1, " spaced ", {"navigate  spaced "}},
-      {WindowKind::Form2, "example.test/page", {"navigate http://example.test/page"}},
-      {WindowKind::Form2, "http://example.test/", {"navigate http://example.test/"}},
-      {WindowKind::Form2, "https://example.test/", {"navigate https://example.test/"}},
-      {WindowKind::Form2, "localhost:8080/x", {"navigate http://localhost:8080/x"}},
-      {WindowKind::Form2, "", {"navigate http://"}},
+      {WindowKind::Main, "example.test/page", {"navigate example.test/page"}},
+      {WindowKind::Main, "http://example.test/", {"navigate http://example.test/"}},
+      {WindowKind::Main, "", {"navigate "}},
+      {WindowKind::Main, " spaced ", {"navigate  spaced "}},
+      {WindowKind::Results, "example.test/page", {"navigate http://example.test/page"}},
+      {WindowKind::Results, "http://example.test/", {"navigate http://example.test/"}},
+      {WindowKind::Results, "https://example.test/", {"navigate https://example.test/"}},
+      {WindowKind::Results, "localhost:8080/x", {"navigate http://localhost:8080/x"}},
+      {WindowKind::Results, "", {"navigate http://"}},
   };
   for (const auto& [kind, typed, expected] : cases) {
     auto& address_box = entry(kind, "Text1");
@@ -111,53 +111,53 @@ TEST_F(NavigationTest, GoButtonAndEnterInTheAddressBoxFollowEachWindowsRule) {
 }
 
 TEST_F(NavigationTest, TranslationWindowHasNoGoAndItsAddressBoxIgnoresEnter) {
-  EXPECT_FALSE(window(WindowKind::Form4).controls().has("Command3"));
-  entry(WindowKind::Form4, "Text1").set_text("example.test");
+  EXPECT_FALSE(window(WindowKind::Translation).controls().has("Command3"));
+  entry(WindowKind::Translation, "Text1").set_text("example.test");
   forget_calls();
-  press_enter(WindowKind::Form4, "Text1");
-  EXPECT_TRUE(engine(WindowKind::Form4).calls.empty());
+  press_enter(WindowKind::Translation, "Text1");
+  EXPECT_TRUE(engine(WindowKind::Translation).calls.empty());
 }
 
 TEST_F(NavigationTest, LoadStepsOpenTheHomePageInTheMainAndTranslationWindowsOnly) {
   set_home_page("home.example.test/start");
-  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form4}) {
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Translation}) {
     EXPECT_EQ(entry(kind, "Text1").get_text(), "home.example.test/start");
     EXPECT_EQ(engine(kind).calls, Calls{"navigate home.example.test/start"});
   }
-  EXPECT_EQ(entry(WindowKind::Form2, "Text1").get_text(), "");
-  EXPECT_TRUE(engine(WindowKind::Form2).calls.empty()) << "the results window starts blank";
+  EXPECT_EQ(entry(WindowKind::Results, "Text1").get_text(), "");
+  EXPECT_TRUE(engine(WindowKind::Results).calls.empty()) << "the results window starts blank";
 }
 
 TEST_F(NavigationTest, WithoutAHomePageFileTheMainWindowOpensEmpty) {
-  windows->show(WindowKind::Form1);
-  EXPECT_EQ(entry(WindowKind::Form1, "Text1").get_text(), "");
-  EXPECT_EQ(engine(WindowKind::Form1).calls, Calls{"navigate "});
-  EXPECT_TRUE(window(WindowKind::Form1).get_visible());
+  windows->show(WindowKind::Main);
+  EXPECT_EQ(entry(WindowKind::Main, "Text1").get_text(), "");
+  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate "});
+  EXPECT_TRUE(window(WindowKind::Main).get_visible());
 }
 
 TEST_F(NavigationTest, ANewHomePageIsReadAtTheNextHomeClickNotBefore) {
   set_home_page("first.example.test");
-  windows->show(WindowKind::Form1);
+  windows->show(WindowKind::Main);
   set_home_page("second.example.test");
-  EXPECT_EQ(engine(WindowKind::Form1).calls, Calls{"navigate first.example.test"});
+  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate first.example.test"});
   forget_calls();
-  click(WindowKind::Form1, "Command6");
-  EXPECT_EQ(engine(WindowKind::Form1).calls, Calls{"navigate second.example.test"});
-  EXPECT_EQ(entry(WindowKind::Form1, "Text6").get_text(), "second.example.test");
+  click(WindowKind::Main, "Command6");
+  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate second.example.test"});
+  EXPECT_EQ(entry(WindowKind::Main, "Text6").get_text(), "second.example.test");
 }
 
 TEST_F(NavigationTest, HomeInAnyWindowSendsTheMainWindowHomeAndLeavesTheClickedOneAlone) {
   set_home_page("home.example.test");
-  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
-    windows->show(WindowKind::Form1);
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
+    windows->show(WindowKind::Main);
     windows->show(kind);
-    entry(WindowKind::Form1, "Text6").set_text("Text6");
+    entry(WindowKind::Main, "Text6").set_text("Text6");
     forget_calls();
     click(kind, "Command6");
-    EXPECT_EQ(engine(WindowKind::Form1).calls, Calls{"navigate home.example.test"})
+    EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate home.example.test"})
         << core::window_kind_name(kind);
-    EXPECT_EQ(entry(WindowKind::Form1, "Text6").get_text(), "home.example.test");
-    if (kind != WindowKind::Form1) {
+    EXPECT_EQ(entry(WindowKind::Main, "Text6").get_text(), "home.example.test");
+    if (kind != WindowKind::Main) {
       EXPECT_TRUE(engine(kind).calls.empty()) << core::window_kind_name(kind);
     }
   }
@@ -165,25 +165,25 @@ TEST_F(NavigationTest, HomeInAnyWindowSendsTheMainWindowHomeAndLeavesTheClickedO
 
 TEST_F(NavigationTest, HomeAfterTheMainWindowWasClosedRecreatesItHidden) {
   set_home_page("home.example.test");
-  windows->show(WindowKind::Form1);
-  windows->show(WindowKind::Form2);
-  window(WindowKind::Form1).close();
+  windows->show(WindowKind::Main);
+  windows->show(WindowKind::Results);
+  window(WindowKind::Main).close();
   testing::drain_main_loop();
-  ASSERT_EQ(windows->find(WindowKind::Form1), nullptr);
+  ASSERT_EQ(windows->find(WindowKind::Main), nullptr);
   EXPECT_EQ(program_ends, 0);
 
-  click(WindowKind::Form2, "Command6");
-  auto* main_window = windows->find(WindowKind::Form1);
+  click(WindowKind::Results, "Command6");
+  auto* main_window = windows->find(WindowKind::Main);
   ASSERT_NE(main_window, nullptr);
-  EXPECT_FALSE(window(WindowKind::Form1).get_visible()) << "the Home button never shows it";
-  EXPECT_EQ(engine(WindowKind::Form1).calls,
+  EXPECT_FALSE(window(WindowKind::Main).get_visible()) << "the Home button never shows it";
+  EXPECT_EQ(engine(WindowKind::Main).calls,
             (Calls{"navigate home.example.test", "navigate home.example.test"}))
       << "its load step runs first, then the Home navigation";
-  EXPECT_EQ(entry(WindowKind::Form1, "Text6").get_text(), "home.example.test");
+  EXPECT_EQ(entry(WindowKind::Main, "Text6").get_text(), "home.example.test");
 }
 
 TEST_F(NavigationTest, TheAddressBoxFollowsEveryNotificationReplacingTypedText) {
-  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
     auto& address_box = entry(kind, "Text1");
     address_box.set_text("half-typed addr");
     engine(kind).report("http://one.example.test/");
@@ -197,34 +197,34 @@ TEST_F(NavigationTest, TheAddressBoxFollowsEveryNotificationReplacingTypedText) 
 }
 
 TEST_F(NavigationTest, ClosingTheMainWindowWhileAnotherIsOpenKeepsTheProgramRunning) {
-  windows->show(WindowKind::Form1);
-  windows->show(WindowKind::Form2);
-  window(WindowKind::Form1).close();
+  windows->show(WindowKind::Main);
+  windows->show(WindowKind::Results);
+  window(WindowKind::Main).close();
   testing::drain_main_loop();
   EXPECT_EQ(program_ends, 0);
-  EXPECT_EQ(windows->find(WindowKind::Form1), nullptr);
+  EXPECT_EQ(windows->find(WindowKind::Main), nullptr);
 
-  click(WindowKind::Form2, "Command4");
-  EXPECT_EQ(engine(WindowKind::Form2).calls, Calls{"stop"}) << "the results window still works";
+  click(WindowKind::Results, "Command4");
+  EXPECT_EQ(engine(WindowKind::Results).calls, Calls{"stop"}) << "the results window still works";
 
-  window(WindowKind::Form2).close();
+  window(WindowKind::Results).close();
   testing::drain_main_loop();
   EXPECT_EQ(program_ends, 1);
 }
 
 TEST_F(NavigationTest, AClosedWindowComesBackWithItsInitialState) {
-  windows->show(WindowKind::Form1);
-  windows->show(WindowKind::Form2);
-  entry(WindowKind::Form2, "Text2").set_text("typed words");
-  engine(WindowKind::Form2).report("http://shown.example.test/");
-  window(WindowKind::Form2).close();
+  windows->show(WindowKind::Main);
+  windows->show(WindowKind::Results);
+  entry(WindowKind::Results, "Text2").set_text("typed words");
+  engine(WindowKind::Results).report("http://shown.example.test/");
+  window(WindowKind::Results).close();
   testing::drain_main_loop();
 
-  windows->show(WindowKind::Form2);
-  EXPECT_EQ(entry(WindowKind::Form2, "Text2").get_text(), "Yahoo!Japan");
-  EXPECT_EQ(entry(WindowKind::Form2, "Text1").get_text(), "");
-  EXPECT_EQ(window(WindowKind::Form2).controls().label("Label5").get_text(), "KO");
-  EXPECT_TRUE(engine(WindowKind::Form2).calls.empty());
+  windows->show(WindowKind::Results);
+  EXPECT_EQ(entry(WindowKind::Results, "Text2").get_text(), "Yahoo!Japan");
+  EXPECT_EQ(entry(WindowKind::Results, "Text1").get_text(), "");
+  EXPECT_EQ(window(WindowKind::Results).controls().label("Label5").get_text(), "KO");
+  EXPECT_TRUE(engine(WindowKind::Results).calls.empty());
 }
 
 }  // namespace

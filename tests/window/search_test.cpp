@@ -19,12 +19,13 @@ using core::WindowKind;
 using testing::FakeEngine;
 using Calls = std::vector<std::string>;
 
-constexpr WindowKind kBrowserKinds[] = {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4};
+constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
+                                        WindowKind::Translation};
 
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(core::SaveHomePage("home.example.test"), core::SaveOutcome::Saved);
+    ASSERT_EQ(core::save_home_page("home.example.test"), core::SaveOutcome::Saved);
   }
   void TearDown() override {
     windows.reset();
@@ -74,8 +75,8 @@ const StripCase kStrip[] = {
 
 TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResultsWindow) {
   for (WindowKind from : kBrowserKinds) {
-    windows->show(WindowKind::Form1);
-    windows->show(WindowKind::Form4);
+    windows->show(WindowKind::Main);
+    windows->show(WindowKind::Translation);
     for (const auto& [button, box, expected] : kStrip) {
       const std::string words =
           std::string("東京 & ") + button + " from " + std::string(core::window_kind_name(from));
@@ -90,10 +91,10 @@ TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResults
         const auto how = std::string(by_enter ? "Enter in " : "click on ") +
                          (by_enter ? box : button) + " of " +
                          std::string(core::window_kind_name(from));
-        EXPECT_EQ(engine(WindowKind::Form2).calls, Calls{"navigate " + expected(words)}) << how;
-        EXPECT_TRUE(shown(WindowKind::Form2)) << how;
+        EXPECT_EQ(engine(WindowKind::Results).calls, Calls{"navigate " + expected(words)}) << how;
+        EXPECT_TRUE(shown(WindowKind::Results)) << how;
         EXPECT_EQ(controls(from).entry(box).get_text().raw(), words) << "the box keeps its words";
-        for (WindowKind other : {WindowKind::Form1, WindowKind::Form4}) {
+        for (WindowKind other : {WindowKind::Main, WindowKind::Translation}) {
           EXPECT_TRUE(engine(other).calls.empty()) << how << " touched another window's page";
         }
       }
@@ -102,21 +103,21 @@ TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResults
 }
 
 TEST_F(SearchTest, ASearchBeforeTypingSendsTheBoxesInitialText) {
-  windows->show(WindowKind::Form1);
-  testing::click(controls(WindowKind::Form1).button("Command9"));
-  EXPECT_EQ(engine(WindowKind::Form2).calls,
+  windows->show(WindowKind::Main);
+  testing::click(controls(WindowKind::Main).button("Command9"));
+  EXPECT_EQ(engine(WindowKind::Results).calls,
             Calls{"navigate http://search.yahoo.co.jp/bin/search?p=Yahoo%21Japan"});
 }
 
 TEST_F(SearchTest, AResultsWindowCreatedByASearchStartsLoadingWhileHidden) {
-  windows->show(WindowKind::Form1);
-  ASSERT_EQ(windows->find(WindowKind::Form2), nullptr);
-  testing::click(controls(WindowKind::Form1).button("Command10"));
-  EXPECT_EQ(engine(WindowKind::Form2).shown_at_navigate, std::vector<bool>{false});
-  EXPECT_TRUE(shown(WindowKind::Form2));
+  windows->show(WindowKind::Main);
+  ASSERT_EQ(windows->find(WindowKind::Results), nullptr);
+  testing::click(controls(WindowKind::Main).button("Command10"));
+  EXPECT_EQ(engine(WindowKind::Results).shown_at_navigate, std::vector<bool>{false});
+  EXPECT_TRUE(shown(WindowKind::Results));
 
-  testing::click(controls(WindowKind::Form1).button("Command10"));
-  EXPECT_EQ(engine(WindowKind::Form2).shown_at_navigate, (std::vector<bool>{false, true}))
+  testing::click(controls(WindowKind::Main).button("Command10"));
+  EXPECT_EQ(engine(WindowKind::Results).shown_at_navigate, (std::vector<bool>{false, true}))
       << "the second search reuses the one results window";
 }
 
@@ -163,8 +164,8 @@ TEST_F(SearchTest, ModeOptionsStoreTheirModesInTheirOwnWindowsLabels) {
 }
 
 TEST_F(SearchTest, GoogleAndDictionaryRequestsFollowTheStoredModes) {
-  windows->show(WindowKind::Form1);
-  auto& main_controls = controls(WindowKind::Form1);
+  windows->show(WindowKind::Main);
+  auto& main_controls = controls(WindowKind::Main);
   main_controls.entry("Text5").set_text("猫");
   main_controls.entry("Text7").set_text("cat");
 
@@ -173,7 +174,7 @@ TEST_F(SearchTest, GoogleAndDictionaryRequestsFollowTheStoredModes) {
   forget_calls();
   testing::click(main_controls.button("Command12"));
   testing::click(main_controls.button("Command13"));
-  EXPECT_EQ(engine(WindowKind::Form2).calls,
+  EXPECT_EQ(engine(WindowKind::Results).calls,
             (Calls{"navigate http://www.google.co.jp/search?q=%E7%8C%AB&lr=lang_ja",
                    "navigate http://dictionary.www.infoseek.co.jp/Kokugo?pg=result_k.html&qt=cat"
                    "&sm=1&col=WE"}))
@@ -183,7 +184,7 @@ TEST_F(SearchTest, GoogleAndDictionaryRequestsFollowTheStoredModes) {
   main_controls.entry("Text5").set_text("");
   forget_calls();
   testing::click(main_controls.button("Command12"));
-  EXPECT_EQ(engine(WindowKind::Form2).calls,
+  EXPECT_EQ(engine(WindowKind::Results).calls,
             Calls{"navigate http://images.google.co.jp/images?q=&hl=ja"});
 }
 
@@ -199,86 +200,86 @@ void press_blank_label(Gtk::Label& label) {
 }
 
 TEST_F(SearchTest, TheTranslationWindowsBlankLabelGivesTheMainWindowTheJapanesePagesSuffix) {
-  windows->show(WindowKind::Form1);
-  windows->show(WindowKind::Form4);
-  controls(WindowKind::Form1).option("Option6").activate();
-  press_blank_label(controls(WindowKind::Form4).label("Label1"));
-  EXPECT_EQ(label(WindowKind::Form1, "Label2"), "&lr=lang_ja");
-  EXPECT_EQ(label(WindowKind::Form1, "Label3"), "http://images.google.co.jp/images?q=");
-  EXPECT_TRUE(controls(WindowKind::Form1).option("Option6").get_active());
-  EXPECT_EQ(label(WindowKind::Form4, "Label2"), "");
+  windows->show(WindowKind::Main);
+  windows->show(WindowKind::Translation);
+  controls(WindowKind::Main).option("Option6").activate();
+  press_blank_label(controls(WindowKind::Translation).label("Label1"));
+  EXPECT_EQ(label(WindowKind::Main, "Label2"), "&lr=lang_ja");
+  EXPECT_EQ(label(WindowKind::Main, "Label3"), "http://images.google.co.jp/images?q=");
+  EXPECT_TRUE(controls(WindowKind::Main).option("Option6").get_active());
+  EXPECT_EQ(label(WindowKind::Translation, "Label2"), "");
 
-  controls(WindowKind::Form1).entry("Text5").set_text("dog");
+  controls(WindowKind::Main).entry("Text5").set_text("dog");
   forget_calls();
-  testing::click(controls(WindowKind::Form1).button("Command12"));
-  EXPECT_EQ(engine(WindowKind::Form2).calls,
+  testing::click(controls(WindowKind::Main).button("Command12"));
+  EXPECT_EQ(engine(WindowKind::Results).calls,
             Calls{"navigate http://images.google.co.jp/images?q=dog&lr=lang_ja"});
 
-  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2}) {
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Results}) {
     auto* other_label = &controls(kind).label("Label1");
     EXPECT_EQ(other_label->get_text(), "http://");
   }
 }
 
 TEST_F(SearchTest, TheBlankLabelRecreatesAClosedMainWindowHidden) {
-  windows->show(WindowKind::Form1);
-  windows->show(WindowKind::Form4);
-  close(WindowKind::Form1);
-  press_blank_label(controls(WindowKind::Form4).label("Label1"));
-  ASSERT_NE(windows->find(WindowKind::Form1), nullptr);
-  EXPECT_FALSE(shown(WindowKind::Form1));
-  EXPECT_EQ(label(WindowKind::Form1, "Label2"), "&lr=lang_ja");
+  windows->show(WindowKind::Main);
+  windows->show(WindowKind::Translation);
+  close(WindowKind::Main);
+  press_blank_label(controls(WindowKind::Translation).label("Label1"));
+  ASSERT_NE(windows->find(WindowKind::Main), nullptr);
+  EXPECT_FALSE(shown(WindowKind::Main));
+  EXPECT_EQ(label(WindowKind::Main, "Label2"), "&lr=lang_ja");
 }
 
 TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTranslationWindow) {
-  for (WindowKind from : {WindowKind::Form1, WindowKind::Form2}) {
-    windows->show(WindowKind::Form1);
+  for (WindowKind from : {WindowKind::Main, WindowKind::Results}) {
+    windows->show(WindowKind::Main);
     windows->show(from);
-    if (windows->find(WindowKind::Form4)) {
-      close(WindowKind::Form4);
+    if (windows->find(WindowKind::Translation)) {
+      close(WindowKind::Translation);
     }
     const std::string page = "http://example.com/a?b=1&c=2#top";
     controls(from).entry("Text1").set_text(page);
     forget_calls();
     testing::click(controls(from).button("Command7"));
-    EXPECT_EQ(engine(WindowKind::Form4).calls,
+    EXPECT_EQ(engine(WindowKind::Translation).calls,
               (Calls{"navigate home.example.test", "navigate " + core::translation_request(page)}))
         << "the new window's load step runs first; the translation replaces it";
-    EXPECT_TRUE(shown(WindowKind::Form4));
+    EXPECT_TRUE(shown(WindowKind::Translation));
     EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
 
     forget_calls();
     controls(from).entry("Text1").set_text("typed.example.test");
     testing::click(controls(from).button("Command7"));
-    EXPECT_EQ(engine(WindowKind::Form4).calls,
+    EXPECT_EQ(engine(WindowKind::Translation).calls,
               Calls{"navigate " + core::translation_request("typed.example.test")})
         << "an open translation window is reused without a load step";
   }
 }
 
 TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowing) {
-  auto& translation = window(WindowKind::Form4);  // obtained, still hidden
-  engine(WindowKind::Form4).report("http://shown.example.test/page");
+  auto& translation = window(WindowKind::Translation);  // obtained, still hidden
+  engine(WindowKind::Translation).report("http://shown.example.test/page");
   forget_calls();
-  testing::click(controls(WindowKind::Form4).button("Command7"));
-  EXPECT_EQ(engine(WindowKind::Form4).calls,
+  testing::click(controls(WindowKind::Translation).button("Command7"));
+  EXPECT_EQ(engine(WindowKind::Translation).calls,
             Calls{"navigate " + core::translation_request("http://shown.example.test/page")});
   EXPECT_FALSE(translation.get_visible());
-  EXPECT_EQ(windows->find(WindowKind::Form2), nullptr);
+  EXPECT_EQ(windows->find(WindowKind::Results), nullptr);
 }
 
 TEST_F(SearchTest, AClosedResultsWindowComesBackAtItsInitialState) {
-  windows->show(WindowKind::Form1);
-  testing::click(controls(WindowKind::Form1).button("Command9"));
-  controls(WindowKind::Form2).option("Option3").activate();
-  controls(WindowKind::Form2).entry("Text3").set_text("changed");
-  close(WindowKind::Form2);
+  windows->show(WindowKind::Main);
+  testing::click(controls(WindowKind::Main).button("Command9"));
+  controls(WindowKind::Results).option("Option3").activate();
+  controls(WindowKind::Results).entry("Text3").set_text("changed");
+  close(WindowKind::Results);
 
-  testing::click(controls(WindowKind::Form1).button("Command9"));
-  EXPECT_EQ(label(WindowKind::Form2, "Label5"), "KO");
-  EXPECT_FALSE(controls(WindowKind::Form2).option("Option3").get_active());
-  EXPECT_EQ(controls(WindowKind::Form2).entry("Text3").get_text(), "infoseek");
-  EXPECT_EQ(engine(WindowKind::Form2).calls.size(), 1u) << "a new, empty history";
+  testing::click(controls(WindowKind::Main).button("Command9"));
+  EXPECT_EQ(label(WindowKind::Results, "Label5"), "KO");
+  EXPECT_FALSE(controls(WindowKind::Results).option("Option3").get_active());
+  EXPECT_EQ(controls(WindowKind::Results).entry("Text3").get_text(), "infoseek");
+  EXPECT_EQ(engine(WindowKind::Results).calls.size(), 1u) << "a new, empty history";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class SettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::remove_all(core::home_page_path().parent_path());
-    windows->show(WindowKind::Form1);
+    windows->show(WindowKind::Main);
   }
   void TearDown() override {
     windows.reset();
@@ -38,7 +38,7 @@ class SettingsDialogTest : public ::testing::Test {
   }
 
   ui::SettingsDialog* dialog() {
-    return dynamic_cast<ui::SettingsDialog*>(windows->find(WindowKind::Form3));
+    return dynamic_cast<ui::SettingsDialog*>(windows->find(WindowKind::HomeSettings));
   }
   ui::SettingsDialog& open_from(WindowKind kind) {
     testing::click(windows->browser(kind).controls().button("Command8"));
@@ -63,7 +63,7 @@ class SettingsDialogTest : public ::testing::Test {
 
 TEST_F(SettingsDialogTest, EverySettingsButtonShowsTheOneDialogWhichLoadsTheFile) {
   write_file("www.example.test/\r\n");
-  for (WindowKind kind : {WindowKind::Form1, WindowKind::Form2, WindowKind::Form4}) {
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
     windows->show(kind);
     auto& dialog = open_from(kind);
     EXPECT_TRUE(dialog.get_visible()) << core::window_kind_name(kind);
@@ -79,7 +79,7 @@ TEST_F(SettingsDialogTest, EverySettingsButtonShowsTheOneDialogWhichLoadsTheFile
 }
 
 TEST_F(SettingsDialogTest, WithoutAFileTheBoxIsEmpty) {
-  open_from(WindowKind::Form1);
+  open_from(WindowKind::Main);
   EXPECT_EQ(address_box().get_text(), "");
   EXPECT_EQ(message(), "");
 }
@@ -95,7 +95,7 @@ TEST_F(SettingsDialogTest, PresetsReplaceTheWholeBoxAndSaveAsTheirFixedForms) {
       {"Option5", "www.k5.dion.ne.jp/~calvetto/"},
   };
   for (const auto& [option, address] : presets) {
-    open_from(WindowKind::Form1);
+    open_from(WindowKind::Main);
     address_box().set_text("typed by the user");
     dialog()->controls().option(option).activate();
     EXPECT_EQ(address_box().get_text(), address) << option;
@@ -116,52 +116,52 @@ TEST_F(SettingsDialogTest, SaveWritesTheBoxTextUnchangedInCodePage932) {
       {"ホーム.example/①", "\x83\x7a\x81\x5b\x83\x80.example/\x87\x40\r\n"},
   };
   for (const auto& [typed, bytes] : cases) {
-    open_from(WindowKind::Form4);
+    open_from(WindowKind::Translation);
     address_box().set_text(typed);
     save();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(file_bytes(core::home_page_path()), bytes) << typed;
-    EXPECT_EQ(core::ReadHomePage(), typed);
+    EXPECT_EQ(core::read_home_page(), typed);
   }
 }
 
 TEST_F(SettingsDialogTest, SavingChangesNoBrowserWindowUntilHomeIsClicked) {
   auto& main_engine =
-      dynamic_cast<testing::FakeEngine&>(windows->browser(WindowKind::Form1).engine());
+      dynamic_cast<testing::FakeEngine&>(windows->browser(WindowKind::Main).engine());
   main_engine.calls.clear();
-  open_from(WindowKind::Form1);
+  open_from(WindowKind::Main);
   address_box().set_text("new.example.test");
   save();
   EXPECT_TRUE(main_engine.calls.empty());
-  testing::click(windows->browser(WindowKind::Form1).controls().button("Command6"));
+  testing::click(windows->browser(WindowKind::Main).controls().button("Command6"));
   EXPECT_EQ(main_engine.calls, std::vector<std::string>{"navigate new.example.test"});
 }
 
 TEST_F(SettingsDialogTest, TheCloseBoxWritesNothingAndReopeningReadsTheFileAgain) {
   write_file("old.example.test\r\n");
-  open_from(WindowKind::Form1);
+  open_from(WindowKind::Main);
   address_box().set_text("discarded typing");
   dialog()->close();
   testing::drain_main_loop();
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(file_bytes(core::home_page_path()), "old.example.test\r\n");
 
-  open_from(WindowKind::Form1);
+  open_from(WindowKind::Main);
   EXPECT_EQ(address_box().get_text(), "old.example.test");
 }
 
 TEST_F(SettingsDialogTest, ShowingTheOpenDialogAgainKeepsWhatWasTyped) {
-  auto& first = open_from(WindowKind::Form1);
+  auto& first = open_from(WindowKind::Main);
   address_box().set_text("half typed");
   write_file("changed.meanwhile\r\n");
-  auto& again = open_from(WindowKind::Form4);
+  auto& again = open_from(WindowKind::Translation);
   EXPECT_EQ(&first, &again);
   EXPECT_EQ(address_box().get_text(), "half typed");
 }
 
 TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogTheTextAndTheOldFile) {
   write_file("old.example.test\r\n");
-  open_from(WindowKind::Form1);
+  open_from(WindowKind::Main);
 
   address_box().set_text("絵文字😀.example");
   save();
