@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -35,12 +36,6 @@ class FileDescriptor {
     }
   }
   int get() const { return fd_; }
-  // Closes now and reports the error, since a failed close can be the first sign of lost data.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
 
  private:
   int fd_;
@@ -91,33 +86,20 @@ std::string read_first_line_bytes(const std::filesystem::path& file) {
   return bytes;
 }
 
-SaveOutcome outcome_of_errno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
+SaveOutcome outcome_of(const GError& error) {
+  if (error.domain != G_FILE_ERROR) {
+    return SaveOutcome::WriteFailed;
+  }
+  switch (error.code) {
+    case G_FILE_ERROR_ACCES:
+    case G_FILE_ERROR_PERM:
+    case G_FILE_ERROR_ROFS:
       return SaveOutcome::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
+    case G_FILE_ERROR_NOSPC:
       return SaveOutcome::NoSpace;
     default:
       return SaveOutcome::WriteFailed;
   }
-}
-
-bool write_all(int fd, const std::string& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (put < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    written += static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 // Makes sure `folder` exists as a folder, creating it and its parents when missing.
@@ -127,41 +109,23 @@ bool ensure_folder(const std::filesystem::path& folder) {
   return !error && std::filesystem::is_directory(folder, error);
 }
 
-// Writes `bytes` to a new file in `folder` and renames it to `file`, so readers only ever see
-// the old file or the complete new one.
-SaveOutcome replace_file(const std::filesystem::path& folder, const std::filesystem::path& file,
-                         const std::string& bytes) {
-  std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-  // 0666 goes through the umask like any newly made file.
-  FileDescriptor fd(g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0666));
-  if (fd.get() < 0) {
-    return outcome_of_errno(errno);
-  }
-  const auto fail = [&temporary](int error) {
-    ::unlink(temporary.c_str());
-    return outcome_of_errno(error);
-  };
-
-  // Someone who made the file private or read-only keeps it that way.
+// Writes `bytes` to a new file beside `file` and renames it over `file`, so readers only ever
+// see the old file or the complete new one. A symbolic link named `file` is itself replaced,
+// never written through, so the save stays in its folder.
+SaveOutcome replace_file(const std::filesystem::path& file, const std::string& bytes) {
+  // Someone who made the file private or read-only keeps it that way; a new file gets 0666
+  // through the umask like any newly made file.
+  int mode = 0666;
   struct stat old_file {};
-  if (::lstat(file.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode) &&
-      ::fchmod(fd.get(), old_file.st_mode & 07777) != 0) {
-    return fail(errno);
+  if (::lstat(file.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) {
+    mode = static_cast<int>(old_file.st_mode & 07777);
   }
-
-  if (!write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0 || fd.close() != 0) {
-    return fail(errno);
-  }
-  // rename() replaces a symbolic link itself, never its target, so the save stays in `folder`.
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    return fail(errno);
-  }
-
-  // The new file is in place from here on; syncing the folder only hurries its entry to disk,
-  // and some filesystems refuse to sync folders, so a failure here does not undo the save.
-  FileDescriptor folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder_fd.get() >= 0) {
-    ::fsync(folder_fd.get());
+  GError* error = nullptr;
+  if (!g_file_set_contents_full(file.c_str(), bytes.data(), static_cast<gssize>(bytes.size()),
+                                G_FILE_SET_CONTENTS_CONSISTENT, mode, &error)) {
+    const SaveOutcome outcome = outcome_of(*error);
+    g_error_free(error);
+    return outcome;
   }
   return SaveOutcome::Saved;
 }
@@ -224,7 +188,40 @@ SaveOutcome save_home_page_file(const std::filesystem::path& file, const std::st
   if (!ensure_folder(folder)) {
     return SaveOutcome::FolderUnavailable;
   }
-  return replace_file(folder, file, bytes);
+  return replace_file(file, bytes);
+}
+
+namespace {
+
+constexpr std::array kPresets{
+    HomePreset{"Option1", "www.yahoo.co.jp/"},              // Yahoo! Japan portal
+    HomePreset{"Option2", "kids.yahoo.co.jp/"},             // Yahoo! Japan for children
+    HomePreset{"Option3", "www.google.co.jp"},              // Google top page
+    HomePreset{"Option5", "www.k5.dion.ne.jp/~calvetto/"},  // the maker's page
+};
+
+}  // namespace
+
+std::span<const HomePreset> home_presets() {
+  return kPresets;
+}
+
+std::string_view save_failure_message(SaveOutcome outcome) {
+  switch (outcome) {
+    case SaveOutcome::Saved:
+      return "";
+    case SaveOutcome::NotEncodable:
+      return "ホームページは保存されていません。保存できない文字が含まれています。";
+    case SaveOutcome::FolderUnavailable:
+      return "ホームページは保存されていません。設定フォルダを作成できません。";
+    case SaveOutcome::PermissionDenied:
+      return "ホームページは保存されていません。書き込みの権限がありません。";
+    case SaveOutcome::NoSpace:
+      return "ホームページは保存されていません。ディスクに空きがありません。";
+    case SaveOutcome::WriteFailed:
+      return "ホームページは保存されていません。ファイルに書き込めませんでした。";
+  }
+  return "";
 }
 
 }  // namespace brivane::core

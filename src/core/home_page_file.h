@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace brivane::core {
 
@@ -29,5 +31,16 @@ std::string read_home_page_file(const std::filesystem::path& file);
 // or empty file. Creates the folder when missing.
 SaveOutcome save_home_page(const std::string& text);
 SaveOutcome save_home_page_file(const std::filesystem::path& file, const std::string& text);
+
+// What the settings dialog tells the user when a save did not happen; empty for a save.
+std::string_view save_failure_message(SaveOutcome outcome);
+
+// A preset site of the settings dialog: the option that picks it and the address it puts in
+// the dialog's box. None carries a scheme.
+struct HomePreset {
+  std::string_view option;
+  std::string_view address;
+};
+std::span<const HomePreset> home_presets();
 
 }  // namespace brivane::core

@@ -1,5 +1,7 @@
 #include "request_address.h"
 
+#include <glibmm/uriutils.h>
+
 #include <array>
 #include <stdexcept>
 
@@ -53,27 +55,11 @@ const Endpoint& endpoint(Service service) {
   throw std::invalid_argument("unknown search service");
 }
 
-bool unreserved(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
-
 }  // namespace
 
 std::string query_value(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(text.size() * 3);
-  for (const unsigned char byte : text) {
-    if (unreserved(byte)) {
-      encoded += static_cast<char>(byte);
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
-    }
-  }
-  return encoded;
+  // No character is let through unescaped beyond the unreserved ones.
+  return Glib::uri_escape_string(std::string(text), "", false);
 }
 
 std::string search_request(Service service, std::string_view words,

@@ -1,5 +1,7 @@
 #include "typed_address.h"
 
+#include <glib.h>
+
 namespace brivane::core {
 namespace {
 
@@ -17,8 +19,8 @@ bool is_scheme_char(char c) {
   return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '.' || c == '-';
 }
 
-}  // namespace
-
+// True when `text` starts with a scheme and its colon ("https:", "about:"), not with a host and
+// a port ("localhost:8080").
 bool has_scheme(std::string_view text) {
   if (text.empty() || !is_ascii_alpha(text.front())) {
     return false;
@@ -33,16 +35,30 @@ bool has_scheme(std::string_view text) {
   return i + 1 == text.size() || !is_ascii_digit(text[i + 1]);
 }
 
-std::string web_address_from_typed(std::string_view text) {
-  const auto first = text.find_first_not_of(kSpace);
+bool is_script_address(std::string_view text) {
+  constexpr std::string_view kScript = "javascript:";
+  return text.size() >= kScript.size() &&
+         g_ascii_strncasecmp(text.data(), kScript.data(), kScript.size()) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> address_to_load(std::string_view typed, GoRule rule) {
+  if (rule == GoRule::None) {
+    return std::nullopt;
+  }
+  const auto first = typed.find_first_not_of(kSpace);
   if (first == std::string_view::npos) {
     return "about:blank";
   }
-  text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-  if (has_scheme(text)) {
-    return std::string(text);
+  typed = typed.substr(first, typed.find_last_not_of(kSpace) - first + 1);
+  if (!has_scheme(typed)) {
+    return "http://" + std::string(typed);
   }
-  return "http://" + std::string(text);
+  if (is_script_address(typed)) {
+    return std::nullopt;
+  }
+  return std::string(typed);
 }
 
 }  // namespace brivane::core

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace brivane::core {
 
-// Turns an address as the user typed it into what the page engine loads. The engine does no
-// fix-up of its own, so a bare host ("www.yahoo.co.jp/", "localhost:8080/x") needs "http://"
-// in front. Surrounding spaces, tabs, CR and LF are dropped; nothing left means the blank page
-// "about:blank". Text that starts with a scheme ("https:", "about:", "file:") is kept as it
-// is, except when a digit follows the colon: that is a host with a port. Non-ASCII text is
-// passed through unencoded; the engine encodes it.
-std::string web_address_from_typed(std::string_view text);
+// What the Go button and Enter in a window's address box do with the typed text.
+enum class GoRule {
+  None,        // the window has no Go button and Enter in its address box does nothing
+  WebAddress,  // the text is loaded as a web address (see address_to_load)
+};
 
-// True when `text` starts with a scheme and its colon ("https:", "about:"), not with a host and
-// a port ("localhost:8080").
-bool has_scheme(std::string_view text);
+// The address a window loads for text typed into its address box (or read from the home page
+// file), or nothing when it loads nothing. The page engine does no fix-up of its own, so a bare
+// host ("www.yahoo.co.jp/", "localhost:8080/x") gets "http://" in front. Surrounding spaces,
+// tabs, CR and LF are dropped; nothing left means the blank page "about:blank". Text that
+// starts with a scheme ("https:", "about:", "file:") is kept as it is, except when a digit
+// follows the colon: that is a host with a port. A "javascript:" address is never loaded: run
+// from the address box it would act inside the page being read, with that page's cookies.
+// Non-ASCII text is passed through unencoded; the engine encodes it.
+std::optional<std::string> address_to_load(std::string_view typed, GoRule rule);
 
 }  // namespace brivane::core

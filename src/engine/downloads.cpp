@@ -6,7 +6,6 @@
 #include <glibmm/miscutils.h>
 #include <webkit/webkit.h>
 
-#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -21,10 +20,8 @@ constexpr char kPathKey[] = "brivane-download-path";
 constexpr char kNameKey[] = "brivane-download-name";
 constexpr char kFailedKey[] = "brivane-download-failed";
 
-std::map<WebKitWebView*, std::function<void(const std::string&)>>& notices() {
-  static std::map<WebKitWebView*, std::function<void(const std::string&)>> by_view;
-  return by_view;
-}
+constexpr char kNoticeKey[] = "brivane-download-notice";
+using Notice = sigc::slot<void(const std::string&)>;
 
 // Destinations given to downloads still running. WebKit creates the file only once the download
 // starts writing, so without this two downloads of one name could be given the same path.
@@ -38,9 +35,8 @@ void tell(WebKitDownload* download, const std::string& text) {
   if (view == nullptr) {
     return;
   }
-  const auto found = notices().find(view);
-  if (found != notices().end()) {
-    found->second(text);
+  if (auto* notice = static_cast<Notice*>(g_object_get_data(G_OBJECT(view), kNoticeKey))) {
+    (*notice)(text);
   }
 }
 
@@ -101,12 +97,9 @@ void save_downloads(WebKitNetworkSession* session) {
   g_signal_connect(session, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 
-void set_download_notice(WebKitWebView* view, std::function<void(const std::string&)> notice) {
-  if (notice) {
-    notices()[view] = std::move(notice);
-  } else {
-    notices().erase(view);
-  }
+void set_download_notice(WebKitWebView* view, Notice notice) {
+  g_object_set_data_full(G_OBJECT(view), kNoticeKey, new Notice(std::move(notice)),
+                         [](gpointer data) { delete static_cast<Notice*>(data); });
 }
 
 }  // namespace brivane::engine

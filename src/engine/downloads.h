@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include <sigc++/functors/slot.h>
+
 #include <string>
 
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
@@ -14,7 +15,8 @@ void save_downloads(WebKitNetworkSession* session);
 
 // Where the downloads of `view` report: "ダウンロードしています: <name>" when one starts,
 // "保存しました: <path>" when it is saved, "ダウンロードできませんでした: <name>" when it fails.
-// An empty `notice` stops the reports (the view's engine is going away).
-void set_download_notice(WebKitWebView* view, std::function<void(const std::string&)> notice);
+// The view keeps `notice` as long as it lives; a slot bound to a trackable object (the notice
+// widget) stops reporting when that object goes.
+void set_download_notice(WebKitWebView* view, sigc::slot<void(const std::string&)> notice);
 
 }  // namespace brivane::engine

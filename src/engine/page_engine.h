@@ -9,14 +9,13 @@
 
 namespace brivane::engine {
 
-// The page engine behind a browser window's `WebBrowser1`: exactly the operations the
-// windows use. Every call returns at once; nothing waits for a page to load.
+// The page engine behind a browser window's page view: exactly the operations the windows use.
+// Every call returns at once; nothing waits for a page to load.
 class Engine {
  public:
   virtual ~Engine() = default;
 
-  // Starts loading `address` as the user typed it: text without a scheme is a web
-  // address ("http://" is put in front); empty text shows a blank page.
+  // Starts loading `address`, a finished address (see core::address_to_load).
   virtual void navigate(const std::string& address) = 0;
   virtual void go_back() = 0;
   virtual void go_forward() = 0;
@@ -32,7 +31,8 @@ class Engine {
     return status_text_change_;
   }
 
-  // The widget that draws the page, owned by the engine.
+  // The widget that draws the page. It is made managed: the widget tree it is put in owns it.
+  // The engine keeps alive what it uses, so the engine and that tree may go in either order.
   virtual Gtk::Widget& widget() = 0;
 
  protected:

@@ -4,40 +4,51 @@
 #include <gtkmm/cssprovider.h>
 
 namespace brivane::engine {
+namespace {
 
-PageNotice::PageNotice()
-    : revealer_(Gtk::make_managed<Gtk::Revealer>()), label_(Gtk::make_managed<Gtk::Label>()) {
-  label_->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
-  label_->set_xalign(0);
-  // Dark on the page, so it reads over any page colour.
-  auto style = Gtk::CssProvider::create();
-  style->load_from_data(
-      "label { background-color: rgba(32, 32, 32, 0.85); color: white; padding: 6px 12px; "
-      "border-radius: 4px; }");
-  label_->get_style_context()->add_provider(style, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  label_->set_margin(8);
-  revealer_->set_child(*label_);
-  revealer_->set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
-  revealer_->set_halign(Gtk::Align::START);
-  revealer_->set_valign(Gtk::Align::END);
-  revealer_->set_can_target(false);
-  revealer_->set_reveal_child(false);
+// Dark on the page, so it reads over any page colour. The rule names the notice's own class, so
+// it reaches no other widget of the display.
+void ensure_notice_style() {
+  [[maybe_unused]] static const bool installed = [] {
+    auto style = Gtk::CssProvider::create();
+    style->load_from_data(
+        "label.brivane-page-notice { background-color: rgba(32, 32, 32, 0.85); color: white; "
+        "padding: 6px 12px; border-radius: 4px; }");
+    Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), style,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
 }
 
-PageNotice::~PageNotice() {
-  hide_timer_.disconnect();
+}  // namespace
+
+PageNotice::PageNotice() {
+  ensure_notice_style();
+  label_.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+  label_.set_xalign(0);
+  label_.set_margin(8);
+  label_.add_css_class("brivane-page-notice");
+  set_child(label_);
+  set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
+  set_halign(Gtk::Align::START);
+  set_valign(Gtk::Align::END);
+  set_can_target(false);
+  set_reveal_child(false);
 }
 
-void PageNotice::show(const std::string& text) {
-  label_->set_text(text);
-  revealer_->set_reveal_child(true);
+void PageNotice::show_text(const std::string& text) {
+  label_.set_text(text);
+  set_reveal_child(true);
   hide_timer_.disconnect();
-  hide_timer_ = Glib::signal_timeout().connect(
-      [this] {
-        revealer_->set_reveal_child(false);
-        return false;
-      },
-      std::chrono::milliseconds(kShownFor).count());
+  // Bound to this trackable widget, so the timer goes with the notice.
+  hide_timer_ =
+      Glib::signal_timeout().connect(sigc::mem_fun(*this, &PageNotice::on_shown_long_enough),
+                                     std::chrono::milliseconds(kShownFor).count());
+}
+
+bool PageNotice::on_shown_long_enough() {
+  set_reveal_child(false);
+  return false;
 }
 
 }  // namespace brivane::engine

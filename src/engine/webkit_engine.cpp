@@ -9,10 +9,10 @@
 
 #include "crash_recovery.h"
 #include "downloads.h"
+#include "gobject_handles.h"
 #include "graphics_device.h"
 #include "notice_pages.h"
 #include "page_notice.h"
-#include "typed_address.h"
 #include "web_session.h"
 
 namespace brivane::engine {
@@ -68,85 +68,77 @@ class PageFrame final : public Gtk::Overlay {
   }
 };
 
-class WebKitEngine final : public Engine {
+class WebKitEngine final : public Engine, public sigc::trackable {
  public:
-  WebKitEngine() {
-    // The frame's own widget type needs gtkmm's type tables.
-    Gtk::init_gtkmm_internals();
-    view_ = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                                           shared_network_session(), "settings",
-                                                           shared_page_settings(), nullptr)));
-    // The page fills the frame; notices lie over it without taking its room. The frame is not
-    // managed: the engine holds it, and the window's layout holds it as long as it shows it.
-    frame_ = std::make_unique<PageFrame>();
-    gtk_overlay_set_child(frame_->gobj(), GTK_WIDGET(view_));
-    notice_ = std::make_unique<PageNotice>();
-    frame_->add_overlay(notice_->widget());
-    busy_cursor_ = gdk_cursor_new_from_name(kBusyCursor, nullptr);
+  WebKitEngine()
+      : view_(take_ref(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                                    shared_network_session(), "settings",
+                                                    shared_page_settings(), nullptr)))),
+        view_handlers_(view_.get()),
+        frame_(*Gtk::make_managed<PageFrame>()),
+        notice_(*Gtk::make_managed<PageNotice>()),
+        busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)) {
+    // The page fills the frame; notices lie over it without taking its room.
+    gtk_overlay_set_child(frame_.gobj(), GTK_WIDGET(view_.get()));
+    frame_.add_overlay(notice_);
+    set_download_notice(view_.get(), sigc::mem_fun(notice_, &PageNotice::show_text));
 
-    set_download_notice(view_, [this](const std::string& text) { notice_->show(text); });
-    g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitEngine::on_load_changed), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitEngine::on_load_failed), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitEngine::on_uri_changed), this);
-    g_signal_connect(view_, "mouse-target-changed",
-                     G_CALLBACK(&WebKitEngine::on_mouse_target_changed), this);
-    g_signal_connect(view_, "create", G_CALLBACK(&WebKitEngine::on_create), this);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitEngine::on_decide_policy), this);
-    g_signal_connect(view_, "web-process-terminated",
-                     G_CALLBACK(&WebKitEngine::on_web_process_terminated), this);
-    g_signal_connect(view_, "load-failed-with-tls-errors",
-                     G_CALLBACK(&WebKitEngine::on_load_failed_with_tls_errors), this);
-    g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitEngine::on_permission_request),
-                     this);
-    g_signal_connect(view_, "notify::is-loading", G_CALLBACK(&WebKitEngine::on_cursor_changed),
-                     this);
-    g_signal_connect(view_, "notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed), this);
+    const std::pair<const char*, GCallback> handlers[] = {
+        {"load-changed", G_CALLBACK(&WebKitEngine::on_load_changed)},
+        {"load-failed", G_CALLBACK(&WebKitEngine::on_load_failed)},
+        {"notify::uri", G_CALLBACK(&WebKitEngine::on_uri_changed)},
+        {"mouse-target-changed", G_CALLBACK(&WebKitEngine::on_mouse_target_changed)},
+        {"create", G_CALLBACK(&WebKitEngine::on_create)},
+        {"decide-policy", G_CALLBACK(&WebKitEngine::on_decide_policy)},
+        {"web-process-terminated", G_CALLBACK(&WebKitEngine::on_web_process_terminated)},
+        {"load-failed-with-tls-errors", G_CALLBACK(&WebKitEngine::on_load_failed_with_tls_errors)},
+        {"permission-request", G_CALLBACK(&WebKitEngine::on_permission_request)},
+        {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
+        {"notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
+    };
+    for (const auto& [signal, handler] : handlers) {
+      view_handlers_.connect(signal, handler, this);
+    }
   }
 
   ~WebKitEngine() override {
-    g_signal_handlers_disconnect_by_data(view_, this);
-    set_download_notice(view_, nullptr);
-    reload_.disconnect();
-    // The window may still hold the view in its layout; a load left running there would go on
-    // using the network for a page nobody sees.
-    webkit_web_view_stop_loading(view_);
-    g_object_unref(busy_cursor_);
-    g_clear_object(&page_cursor_);
-    g_object_unref(view_);
+    // The window may still show the view; a load left running there would go on using the
+    // network for a page nobody sees.
+    webkit_web_view_stop_loading(view_.get());
   }
 
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;
 
   void navigate(const std::string& address) override {
-    webkit_web_view_load_uri(view_, core::web_address_from_typed(address).c_str());
+    webkit_web_view_load_uri(view_.get(), address.c_str());
   }
 
   void go_back() override {
-    if (webkit_web_view_can_go_back(view_)) {
-      webkit_web_view_go_back(view_);
+    if (webkit_web_view_can_go_back(view_.get())) {
+      webkit_web_view_go_back(view_.get());
     }
   }
 
   void go_forward() override {
-    if (webkit_web_view_can_go_forward(view_)) {
-      webkit_web_view_go_forward(view_);
+    if (webkit_web_view_can_go_forward(view_.get())) {
+      webkit_web_view_go_forward(view_.get());
     }
   }
 
-  void stop() override { webkit_web_view_stop_loading(view_); }
+  void stop() override { webkit_web_view_stop_loading(view_.get()); }
 
-  void refresh() override { webkit_web_view_reload(view_); }
+  void refresh() override { webkit_web_view_reload(view_.get()); }
 
   std::string location_url() const override {
-    const char* uri = webkit_web_view_get_uri(view_);
+    const char* uri = webkit_web_view_get_uri(view_.get());
     if (uri == nullptr || uri == kBlankPage) {
       return {};
     }
     return uri;
   }
 
-  Gtk::Widget& widget() override { return *frame_; }
+  Gtk::Widget& widget() override { return frame_; }
 
  private:
   void report_location() { status_text_change_.emit(location_url()); }
@@ -211,11 +203,9 @@ class WebKitEngine final : public Engine {
     }
     switch (engine->crash_recovery_.after_crash(core::CrashRecovery::Clock::now())) {
       case core::CrashRecovery::Step::Reload:
-        // WebKit is still busy with the dead process while it tells of it.
-        engine->reload_ = Glib::signal_idle().connect([view] {
-          webkit_web_view_reload(view);
-          return false;
-        });
+        // WebKit is still busy with the dead process while it tells of it. Bound to the engine,
+        // so the reload goes with it.
+        Glib::signal_idle().connect(sigc::mem_fun(*engine, &WebKitEngine::reload_once));
         return;
       case core::CrashRecovery::Step::ShowNotice:
         webkit_web_view_load_alternate_html(view, core::crash_notice_page(address).c_str(),
@@ -247,31 +237,39 @@ class WebKitEngine final : public Engine {
     auto* engine = static_cast<WebKitEngine*>(self);
     GtkWidget* widget = GTK_WIDGET(view);
     GdkCursor* current = gtk_widget_get_cursor(widget);
-    if (current != engine->busy_cursor_ && current != engine->page_cursor_) {
-      g_set_object(&engine->page_cursor_, current);
+    if (current != engine->busy_cursor_.get() && current != engine->page_cursor_.get()) {
+      engine->page_cursor_.reset(current != nullptr ? GDK_CURSOR(g_object_ref(current)) : nullptr);
     }
-    const char* name =
-        engine->page_cursor_ != nullptr ? gdk_cursor_get_name(engine->page_cursor_) : nullptr;
-    const bool plain = engine->page_cursor_ == nullptr || g_strcmp0(name, "default") == 0;
+    GdkCursor* page = engine->page_cursor_.get();
+    const bool plain = page == nullptr || g_strcmp0(gdk_cursor_get_name(page), "default") == 0;
     GdkCursor* wanted =
-        webkit_web_view_is_loading(view) && plain ? engine->busy_cursor_ : engine->page_cursor_;
+        webkit_web_view_is_loading(view) && plain ? engine->busy_cursor_.get() : page;
     if (wanted != current) {
       gtk_widget_set_cursor(widget, wanted);
     }
   }
 
-  WebKitWebView* view_ = nullptr;
-  std::unique_ptr<PageFrame> frame_;
-  std::unique_ptr<PageNotice> notice_;
+  bool reload_once() {
+    webkit_web_view_reload(view_.get());
+    return false;
+  }
+
+  // The view's widget tree (the frame) owns it; this reference keeps it whole until the
+  // handlers below are gone, whichever lets go first.
+  GObjectPtr<WebKitWebView> view_;
+  SignalHandlers view_handlers_;
+  PageFrame& frame_;
+  PageNotice& notice_;
   core::CrashRecovery crash_recovery_;
-  sigc::connection reload_;
-  GdkCursor* busy_cursor_ = nullptr;
-  GdkCursor* page_cursor_ = nullptr;  // the pointer the page last asked for
+  GObjectPtr<GdkCursor> busy_cursor_;
+  GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for
 };
 
 }  // namespace
 
 std::unique_ptr<Engine> make_webkit_engine() {
+  // The frame's own widget type needs gtkmm's type tables.
+  Gtk::init_gtkmm_internals();
   return std::make_unique<WebKitEngine>();
 }
 

@@ -13,9 +13,10 @@ namespace brivane::engine {
 // (once; a quick second crash shows a notice page), shows its own page for a certificate that
 // does not check out, denies permission requests, and shows the busy pointer while loading.
 //
-// The engine owns the view and the frame around it (its widget). Destroying the engine stops
-// any load and disconnects everything the engine listens to, so nothing calls back into it
-// afterwards; the view itself is freed as soon as the window's layout also lets go of it.
+// The frame around the view (its widget) is managed: the window's widget tree owns it. The
+// engine keeps a reference to the view while it lives; destroying the engine stops any load and
+// disconnects everything it listens to, so nothing calls back into it afterwards, and the view
+// is freed as soon as the widget tree also lets go of it.
 std::unique_ptr<Engine> make_webkit_engine();
 
 }  // namespace brivane::engine

@@ -47,15 +47,8 @@ void install_browser_keys(BrowserWindow& window) {
     window.engine().stop();
     return false;
   });
-  // The translation window's address box lies outside what the window shows.
-  if (window.traits().go != GoRule::None) {
-    add_key(*keys, GDK_KEY_l, ModifierType::CONTROL_MASK, [&window] {
-      auto& address_box = window.controls().entry("Text1");
-      address_box.grab_focus();
-      address_box.select_region(0, -1);
-      return true;
-    });
-  }
+  add_key(*keys, GDK_KEY_l, ModifierType::CONTROL_MASK,
+          [&window] { return window.focus_address_box(); });
   window.add_controller(keys);
 }
 

@@ -6,14 +6,15 @@
 namespace brivane::ui {
 namespace {
 
+using core::GoRule;
 using core::WindowKind;
 
 // clang-format off
 constexpr std::array kBrowserTraits{
-  //            kind              form                         go                             load   in place  Label1
-  BrowserTraits{core::WindowKind::Main, main_form,        GoRule::AsTyped,               true,  false,    false},
-  BrowserTraits{core::WindowKind::Results, results_form,     GoRule::WebPrefixUnlessScheme, false, false,    false},
-  BrowserTraits{core::WindowKind::Translation, translation_form, GoRule::None,                  true,  true,     true},
+  //            kind                      form              go                  load   home   in place  blank area
+  BrowserTraits{WindowKind::Main,        main_form,        GoRule::WebAddress, true,  true,  false,    false},
+  BrowserTraits{WindowKind::Results,     results_form,     GoRule::WebAddress, false, true,  false,    false},
+  BrowserTraits{WindowKind::Translation, translation_form, GoRule::None,       true,  false, true,     true},
 };
 // clang-format on
 

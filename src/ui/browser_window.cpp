@@ -11,100 +11,111 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
                              Shell& shell)
     : FormWindow(kind, browser_traits(kind).form(), &engine->widget(), shell),
       traits_(browser_traits(kind)),
-      engine_(std::move(engine)) {
-  auto& controls = this->controls();
-  // The translation window has no Go button.
-  const std::pair<std::string_view, void (BrowserWindow::*)()> toolbar[] = {
-      {"Command1", &BrowserWindow::on_Command1_clicked},
-      {"Command2", &BrowserWindow::on_Command2_clicked},
-      {"Command3", &BrowserWindow::on_Command3_clicked},
-      {"Command4", &BrowserWindow::on_Command4_clicked},
-      {"Command5", &BrowserWindow::on_Command5_clicked},
-      {"Command6", &BrowserWindow::on_Command6_clicked},
-      {"Command8", &BrowserWindow::on_Command8_clicked},
-  };
-  for (const auto& [button, handler] : toolbar) {
-    if (controls.has(button)) {
-      controls.button(button).signal_clicked().connect(sigc::mem_fun(*this, handler));
-    }
+      engine_(std::move(engine)),
+      back_button_(controls().button("Command1")),
+      forward_button_(controls().button("Command2")),
+      go_button_(traits_.go != core::GoRule::None ? &controls().button("Command3") : nullptr),
+      stop_button_(controls().button("Command4")),
+      refresh_button_(controls().button("Command5")),
+      home_button_(controls().button("Command6")),
+      home_settings_button_(controls().button("Command8")),
+      address_box_(controls().entry("Text1")),
+      home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
+      search_strip_(controls(), address_box_, traits_, shell) {
+  back_button_.signal_clicked().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_back_button_clicked));
+  forward_button_.signal_clicked().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_forward_button_clicked));
+  if (go_button_ != nullptr) {
+    go_button_->signal_clicked().connect(
+        sigc::mem_fun(*this, &BrowserWindow::on_go_button_clicked));
   }
-  controls.entry("Text1").signal_activate().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_Text1_activate));
+  // Enter in the address box does what Go does; without a Go rule it does nothing.
+  address_box_.signal_activate().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_go_button_clicked));
+  stop_button_.signal_clicked().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_stop_button_clicked));
+  refresh_button_.signal_clicked().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_refresh_button_clicked));
+  home_button_.signal_clicked().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_home_button_clicked));
+  home_settings_button_.signal_clicked().connect(
+      sigc::mem_fun(*this, &BrowserWindow::on_home_settings_button_clicked));
   engine_->signal_status_text_change().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_WebBrowser1_status_text_change));
-  search_strip_ = std::make_unique<SearchStrip>(controls, traits_, shell);
+      sigc::mem_fun(*this, &BrowserWindow::on_engine_status_text_change));
   install_browser_keys(*this);
-}
-
-BrowserWindow::~BrowserWindow() {
-  // The search strip and the controls go before the engine whose view sits among them, and the
-  // engine before the rest of the window, so no notification reaches a half-destroyed window.
-  search_strip_.reset();
-  release_controls();
-  engine_.reset();
 }
 
 void BrowserWindow::run_load_step() {
   if (!traits_.has_load_step) {
     return;
   }
-  auto& address_box = controls().entry("Text1");
-  address_box.set_text(core::read_home_page());
-  engine_->navigate(address_box.get_text());
+  address_box_.set_text(core::read_home_page());
+  open_typed(address_box_.get_text());
 }
 
-void BrowserWindow::on_Command1_clicked() {
-  engine_->go_back();
+void BrowserWindow::load(const std::string& address) {
+  engine_->navigate(address);
 }
 
-void BrowserWindow::on_Command2_clicked() {
-  engine_->go_forward();
+void BrowserWindow::go_home(const std::string& address) {
+  if (home_holder_ == nullptr) {
+    open_typed(address);
+    return;
+  }
+  home_holder_->set_text(address);
+  open_typed(home_holder_->get_text());
 }
 
-void BrowserWindow::on_Command3_clicked() {
-  const std::string typed = controls().entry("Text1").get_text();
-  switch (traits_.go) {
-    case GoRule::None:
-      return;
-    case GoRule::AsTyped:
-      engine_->navigate(typed);
-      return;
-    case GoRule::WebPrefixUnlessScheme:
-      // The address box usually shows the page's own address, scheme included; putting
-      // "http://" in front of that again would make an address that cannot load.
-      engine_->navigate(core::has_scheme(typed) ? typed : "http://" + typed);
-      return;
+bool BrowserWindow::focus_address_box() {
+  if (traits_.go == core::GoRule::None) {
+    return false;
+  }
+  address_box_.grab_focus();
+  address_box_.select_region(0, -1);
+  return true;
+}
+
+void BrowserWindow::open_typed(const std::string& text) {
+  if (const auto address = core::address_to_load(text, core::GoRule::WebAddress)) {
+    engine_->navigate(*address);
   }
 }
 
-void BrowserWindow::on_Text1_activate() {
-  on_Command3_clicked();
+void BrowserWindow::on_back_button_clicked() {
+  engine_->go_back();
 }
 
-void BrowserWindow::on_Command4_clicked() {
+void BrowserWindow::on_forward_button_clicked() {
+  engine_->go_forward();
+}
+
+void BrowserWindow::on_go_button_clicked() {
+  if (const auto address = core::address_to_load(address_box_.get_text().raw(), traits_.go)) {
+    engine_->navigate(*address);
+  }
+}
+
+void BrowserWindow::on_stop_button_clicked() {
   engine_->stop();
 }
 
-void BrowserWindow::on_Command5_clicked() {
+void BrowserWindow::on_refresh_button_clicked() {
   engine_->refresh();
 }
 
-void BrowserWindow::on_Command6_clicked() {
+void BrowserWindow::on_home_button_clicked() {
   // Home always sends the main window's browser home, whichever window was clicked; the main
   // window is obtained (created hidden if the user closed it) but not shown.
-  const std::string address = core::read_home_page();
-  auto& main_window = shell().browser(core::WindowKind::Main);
-  auto& home_holder = main_window.controls().entry("Text6");
-  home_holder.set_text(address);
-  main_window.engine().navigate(home_holder.get_text());
+  shell().browser(core::WindowKind::Main).go_home(core::read_home_page());
 }
 
-void BrowserWindow::on_WebBrowser1_status_text_change(const std::string&) {
-  controls().entry("Text1").set_text(engine_->location_url());
-}
-
-void BrowserWindow::on_Command8_clicked() {
+void BrowserWindow::on_home_settings_button_clicked() {
   shell().show(core::WindowKind::HomeSettings);
+}
+
+void BrowserWindow::on_engine_status_text_change(const std::string&) {
+  address_box_.set_text(engine_->location_url());
 }
 
 }  // namespace brivane::ui

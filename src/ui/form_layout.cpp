@@ -62,66 +62,59 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(for
   for (const ControlSpec* row : back_to_front) {
     Gtk::Widget* control = page_view;
     if (row->kind != ControlKind::Browser) {
-      owned_.push_back(make_control(*row, option_group));
-      control = owned_.back().get();
+      control = make_control(*row, option_group);
     } else if (!page_view) {
       throw std::logic_error("a window with a page view needs one to show");
     }
     control->set_name(std::string(row->name));
     apply_font(*control, row->font);
-    auto cell =
-        std::make_unique<ControlCell>(*control, to_pixels(row->width), to_pixels(row->height));
+    auto* cell =
+        Gtk::make_managed<ControlCell>(*control, to_pixels(row->width), to_pixels(row->height));
     cell->set_parent(*this);
-    auto* cell_widget = cell.get();
-    owned_.push_back(std::move(cell));
-    placed_.push_back({row, control, cell_widget});
+    placed_.push_back({row, control, cell});
     by_name_.emplace(std::string(row->name), control);
   }
 }
 
 FormLayout::~FormLayout() {
+  // A widget lets go of the children it placed itself; each cell lets go of its control.
   for (const auto& placed : placed_) {
     placed.cell->unparent();
   }
-  // Cells go before the controls they hold (each cell lets go of its control).
-  for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
-    it->reset();
-  }
 }
 
-std::unique_ptr<Gtk::Widget> FormLayout::make_control(const ControlSpec& row,
-                                                      Gtk::CheckButton*& option_group) {
+Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*& option_group) {
   const Glib::ustring text = to_ustring(row.text);
   switch (row.kind) {
     case ControlKind::PictureButton: {
-      auto button = std::make_unique<Gtk::Button>();
+      auto* button = Gtk::make_managed<Gtk::Button>();
       button->set_child(*Gtk::make_managed<PictureFace>(row.picture));
       describe_picture_button(*button, row.picture);
       return button;
     }
     case ControlKind::TextBox: {
-      auto entry = std::make_unique<Gtk::Entry>();
+      auto* entry = Gtk::make_managed<Gtk::Entry>();
       entry->set_text(text);
       return entry;
     }
     case ControlKind::Label: {
-      auto label = std::make_unique<Gtk::Label>(text);
+      auto* label = Gtk::make_managed<Gtk::Label>(text);
       label->set_xalign(0);
       label->set_yalign(0);
       return label;
     }
     case ControlKind::OptionButton: {
-      auto option = std::make_unique<Gtk::CheckButton>(text);
+      auto* option = Gtk::make_managed<Gtk::CheckButton>(text);
       // All option buttons sit directly on the window, so they form one exclusive group.
       if (option_group) {
         option->set_group(*option_group);
       } else {
-        option_group = option.get();
+        option_group = option;
       }
       return option;
     }
     case ControlKind::Image:
-      return std::make_unique<PictureFace>(row.picture);
+      return Gtk::make_managed<PictureFace>(row.picture);
     case ControlKind::Browser:
       break;
   }

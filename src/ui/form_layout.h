@@ -7,7 +7,6 @@
 #include <gtkmm/widget.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +18,13 @@ namespace brivane::ui {
 // A window's client area built from its control table: every control at its box (twips
 // turned into pixels), stacked as the table ranks them, and nothing moves when the window is
 // resized. The area asks for exactly the defined client size and clips whatever lies beyond
-// its allocation, so controls placed partly or wholly outside stay out of sight.
+// its allocation, so controls placed partly or wholly outside stay out of sight. The controls
+// are managed widgets: the layout owns them through the widget tree, and a control is reached
+// by its defined name (Text1, Command1) while a window resolves its controls.
 class FormLayout : public Gtk::Widget {
  public:
-  // `page_view` is the widget put in place of the Browser control, if the table has one.
+  // `page_view` is the managed widget put in place of the Browser control, if the table has one;
+  // the layout then owns it too.
   FormLayout(const FormSpec& form, Gtk::Widget* page_view);
   ~FormLayout() override;
 
@@ -51,15 +53,12 @@ class FormLayout : public Gtk::Widget {
     Gtk::Widget* cell;
   };
 
-  std::unique_ptr<Gtk::Widget> make_control(const ControlSpec& row,
-                                            Gtk::CheckButton*& option_group);
+  Gtk::Widget* make_control(const ControlSpec& row, Gtk::CheckButton*& option_group);
   template <typename T>
   T& typed(std::string_view name) const;
 
   const FormSpec& form_;
   std::vector<Placed> placed_;  // back to front
-  // The layout owns its controls and their cells; the page view belongs to its engine.
-  std::vector<std::unique_ptr<Gtk::Widget>> owned_;
   std::map<std::string, Gtk::Widget*, std::less<>> by_name_;
 };
 

@@ -142,8 +142,7 @@ constexpr std::array kSettingsControls{
   ControlSpec{"Label7",      Label,         "http://",                                 480,  2640,  1095,  375, 7, kBehind, kPop},
   ControlSpec{"Command1",    PictureButton, "",                                       4920,  3840,  1335,  975, 8, 5, kPlain, Picture::Save},
   ControlSpec{"Image1",      Image,         "",                                          0,     0,  1500,  975, kNoFocus, kBehind, kPlain, Picture::Title},
-  // Not on the original dialog: where a failed save says why, so the user knows the home page
-  // was not written.
+  // Where a failed save says why, so the user knows the home page was not written.
   ControlSpec{"SaveError",   Label,         "",                                        480,  3120,  4320, 1680, kNoFocus, kBehind},
 };
 

@@ -11,10 +11,10 @@ namespace brivane::ui {
 
 FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget* page_view,
                        Shell& shell)
-    : kind_(kind), shell_(shell), layout_(std::make_unique<FormLayout>(form, page_view)) {
+    : kind_(kind), shell_(shell), layout_(*Gtk::make_managed<FormLayout>(form, page_view)) {
   set_title(to_ustring(form.caption));
   set_default_size(to_pixels(form.client_width), to_pixels(form.client_height));
-  set_child(*layout_);
+  set_child(layout_);
   if (form.position) {
     place_client_area(*this, to_pixels(form.position->x), to_pixels(form.position->y));
   }
@@ -25,25 +25,12 @@ FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget*
   focus_keys_->signal_key_pressed().connect(
       sigc::mem_fun(*this, &FormWindow::on_window_key_pressed), false);
   add_controller(focus_keys_);
-  const auto chain = layout_->focus_chain();
+  const auto chain = layout_.focus_chain();
   if (!chain.empty()) {
     set_focus(*chain.front());
   }
 
   signal_close_request().connect(sigc::mem_fun(*this, &FormWindow::on_window_close_request), false);
-}
-
-FormWindow::~FormWindow() {
-  release_controls();
-}
-
-void FormWindow::release_controls() {
-  if (layout_) {
-    // A window that was never shown still points at its first focus; it must not outlive it.
-    unset_focus();
-    unset_child();
-    layout_.reset();
-  }
 }
 
 void FormWindow::bring_to_front() {
@@ -70,7 +57,7 @@ bool FormWindow::on_window_key_pressed(guint keyval, guint, Gdk::ModifierType st
 }
 
 void FormWindow::move_focus(int step) {
-  const auto chain = layout_->focus_chain();
+  const auto chain = layout_.focus_chain();
   if (chain.empty()) {
     return;
   }

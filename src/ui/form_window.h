@@ -3,8 +3,6 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/window.h>
 
-#include <memory>
-
 #include "form_layout.h"
 #include "shell.h"
 #include "window_registry.h"
@@ -16,19 +14,17 @@ namespace brivane::ui {
 // (closing it destroys it with everything it holds).
 class FormWindow : public Gtk::Window, public core::RegisteredWindow {
  public:
+  // `page_view` is the managed widget shown in place of the table's Browser control.
   FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget* page_view, Shell& shell);
-  ~FormWindow() override;
 
   core::WindowKind kind() const { return kind_; }
-  FormLayout& controls() { return *layout_; }
+  FormLayout& controls() { return layout_; }
 
   void bring_to_front() override;
   bool is_on_screen() const override { return on_screen_; }
 
  protected:
   Shell& shell() { return shell_; }
-  // Lets go of the controls; a derived window calls it before destroying what they show.
-  void release_controls();
 
  private:
   bool on_window_key_pressed(guint keyval, guint keycode, Gdk::ModifierType state);
@@ -37,7 +33,7 @@ class FormWindow : public Gtk::Window, public core::RegisteredWindow {
 
   core::WindowKind kind_;
   Shell& shell_;
-  std::unique_ptr<FormLayout> layout_;
+  FormLayout& layout_;  // the window's child: the widget tree owns it
   Glib::RefPtr<Gtk::EventControllerKey> focus_keys_;
   bool on_screen_ = false;
 };

@@ -1,7 +1,6 @@
 #include "search_strip.h"
 
 #include <array>
-#include <stdexcept>
 
 #include "browser_window.h"
 #include "form_style.h"
@@ -9,106 +8,108 @@
 namespace brivane::ui {
 namespace {
 
+using core::Service;
 using core::WindowKind;
 
 // Which box each search button reads and where it sends the words. Enter in a box runs its
 // button, as a click would.
-struct SearchButton {
+struct SearchRow {
   std::string_view button;
   std::string_view box;
-  std::optional<core::Service> service;  // none: Google, by the window's Google mode
+  std::optional<Service> service;  // none: Google, by the window's Google mode
 };
 
-constexpr std::array kSearchButtons{
-    SearchButton{"Command9", "Text2", core::Service::YahooJapan},
-    SearchButton{"Command10", "Text3", core::Service::Infoseek},
-    SearchButton{"Command11", "Text4", core::Service::MsnJapan},
-    SearchButton{"Command12", "Text5", std::nullopt},
-    SearchButton{"Command13", "Text7", core::Service::Dictionary},
+constexpr std::array kSearchRows{
+    SearchRow{"Command9", "Text2", Service::YahooJapan},
+    SearchRow{"Command10", "Text3", Service::Infoseek},
+    SearchRow{"Command11", "Text4", Service::MsnJapan},
+    SearchRow{"Command12", "Text5", std::nullopt},
+    SearchRow{"Command13", "Text7", Service::Dictionary},
 };
-
-const SearchButton& search_button(std::string_view button) {
-  for (const auto& candidate : kSearchButtons) {
-    if (candidate.button == button) {
-      return candidate;
-    }
-  }
-  throw std::invalid_argument("not a search button: " + std::string(button));
-}
 
 }  // namespace
 
-SearchStrip::SearchStrip(FormLayout& controls, const BrowserTraits& traits, Shell& shell)
-    : controls_(controls), traits_(traits), shell_(shell) {
-  for (const auto& search : kSearchButtons) {
-    const auto button = search.button;
-    controls_.button(button).signal_clicked().connect(
-        [this, button] { on_search_clicked(button); });
-    controls_.entry(search.box).signal_activate().connect([this, button] {
-      on_search_clicked(button);
-    });
+SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const BrowserTraits& traits,
+                         Shell& shell)
+    : traits_(traits),
+      shell_(shell),
+      google_suffix_(controls.label("Label2")),
+      google_prefix_(controls.label("Label3")),
+      dictionary_code_(controls.label("Label5")),
+      translate_button_(controls.button("Command7")),
+      address_box_(address_box) {
+  // Filled before any handler is connected: the handlers keep references into these vectors.
+  for (const auto& row : kSearchRows) {
+    searches_.push_back({controls.entry(row.box), controls.button(row.button), row.service});
   }
   for (const auto& mode : core::mode_options()) {
-    auto& option = controls_.option(mode.control);
-    option.signal_toggled().connect([this, &mode, &option] { on_option_toggled(mode, option); });
+    modes_.push_back({controls.option(mode.control), mode});
   }
-  controls_.button("Command7")
-      .signal_clicked()
-      .connect(sigc::mem_fun(*this, &SearchStrip::on_Command7_clicked));
-  if (traits_.label1_sets_main_mode) {
-    label1_click_ = Gtk::GestureClick::create();
-    label1_click_->signal_pressed().connect([this](int, double, double) { on_Label1_pressed(); });
-    controls_.label("Label1").add_controller(label1_click_);
+
+  for (const auto& search : searches_) {
+    const auto run = sigc::track_obj([this, &search] { on_search(search); }, *this);
+    search.button.signal_clicked().connect(run);
+    search.box.signal_activate().connect(run);
+  }
+  for (const auto& mode : modes_) {
+    mode.option.signal_toggled().connect(
+        sigc::track_obj([this, &mode] { on_mode_toggled(mode); }, *this));
+  }
+  translate_button_.signal_clicked().connect(
+      sigc::mem_fun(*this, &SearchStrip::on_translate_button_clicked));
+  if (traits_.blank_area_sets_main_mode) {
+    auto click = Gtk::GestureClick::create();
+    click->signal_pressed().connect(sigc::mem_fun(*this, &SearchStrip::on_blank_area_pressed));
+    controls.label("Label1").add_controller(click);
   }
 }
 
-std::string SearchStrip::request_for(std::string_view button) const {
-  const auto& search = search_button(button);
-  const std::string words = controls_.entry(search.box).get_text();
+void SearchStrip::set_google_suffix(std::string_view suffix) {
+  google_suffix_.set_text(to_ustring(suffix));
+}
+
+std::string SearchStrip::request_for(const Search& search) const {
+  const std::string words = search.box.get_text();
   if (!search.service) {
-    return core::google_request(controls_.label("Label3").get_text().raw(), words,
-                                controls_.label("Label2").get_text().raw());
+    return core::google_request(google_prefix_.get_text().raw(), words,
+                                google_suffix_.get_text().raw());
   }
-  return core::search_request(*search.service, words, controls_.label("Label5").get_text().raw());
+  return core::search_request(*search.service, words, dictionary_code_.get_text().raw());
 }
 
-void SearchStrip::on_search_clicked(std::string_view button) {
-  const std::string request = request_for(button);
+void SearchStrip::on_search(const Search& search) {
   // The results window starts loading before it is shown, also when it is created now.
-  shell_.browser(core::WindowKind::Results).engine().navigate(request);
-  shell_.show(core::WindowKind::Results);
+  shell_.browser(WindowKind::Results).load(request_for(search));
+  shell_.show(WindowKind::Results);
 }
 
-void SearchStrip::on_option_toggled(const core::ModeOption& mode, Gtk::CheckButton& option) {
+void SearchStrip::on_mode_toggled(const Mode& mode) {
   // Selecting an option also clears the one selected before; only the new one stores its mode.
-  if (!option.get_active()) {
+  if (!mode.option.get_active()) {
     return;
   }
-  if (mode.google_suffix) {
-    controls_.label("Label2").set_text(to_ustring(*mode.google_suffix));
+  if (mode.stores.google_suffix) {
+    google_suffix_.set_text(to_ustring(*mode.stores.google_suffix));
   }
-  if (mode.google_prefix) {
-    controls_.label("Label3").set_text(to_ustring(*mode.google_prefix));
+  if (mode.stores.google_prefix) {
+    google_prefix_.set_text(to_ustring(*mode.stores.google_prefix));
   }
-  if (mode.dictionary_code) {
-    controls_.label("Label5").set_text(to_ustring(*mode.dictionary_code));
+  if (mode.stores.dictionary_code) {
+    dictionary_code_.set_text(to_ustring(*mode.stores.dictionary_code));
   }
 }
 
-void SearchStrip::on_Command7_clicked() {
-  const std::string request = core::translation_request(controls_.entry("Text1").get_text().raw());
+void SearchStrip::on_translate_button_clicked() {
+  const std::string request = core::translation_request(address_box_.get_text().raw());
   // Obtaining a new translation window runs its load step first; this navigation replaces it.
-  shell_.browser(core::WindowKind::Translation).engine().navigate(request);
+  shell_.browser(WindowKind::Translation).load(request);
   if (!traits_.translates_in_place) {
-    shell_.show(core::WindowKind::Translation);
+    shell_.show(WindowKind::Translation);
   }
 }
 
-void SearchStrip::on_Label1_pressed() {
-  shell_.browser(core::WindowKind::Main)
-      .controls()
-      .label("Label2")
-      .set_text(to_ustring(core::kJapanesePagesSuffix));
+void SearchStrip::on_blank_area_pressed(int, double, double) {
+  shell_.browser(WindowKind::Main).set_google_suffix(core::kJapanesePagesSuffix);
 }
 
 }  // namespace brivane::ui

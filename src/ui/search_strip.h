@@ -1,9 +1,15 @@
 #pragma once
 
+#include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/gestureclick.h>
+#include <gtkmm/label.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "browser_traits.h"
 #include "form_layout.h"
@@ -14,24 +20,48 @@ namespace brivane::ui {
 
 // The search strip down a browser window's left edge: five boxes with their buttons, the six
 // mode options with the hidden labels that hold the modes, and the translate button. Searches
-// read only this window's boxes and labels and show their answer in the results window.
-class SearchStrip {
+// read only this window's boxes and labels and show their answer in the results window. Its
+// handlers are bound to it, so they go when it goes.
+class SearchStrip : public sigc::trackable {
  public:
-  SearchStrip(FormLayout& controls, const BrowserTraits& traits, Shell& shell);
+  SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const BrowserTraits& traits,
+              Shell& shell);
 
-  // The request the search button `button` ("Command9" ... "Command13") would send now.
-  std::string request_for(std::string_view button) const;
+  SearchStrip(const SearchStrip&) = delete;
+  SearchStrip& operator=(const SearchStrip&) = delete;
+
+  // The suffix the window's Google searches end with (kept in the hidden label Label2).
+  void set_google_suffix(std::string_view suffix);
 
  private:
-  void on_search_clicked(std::string_view button);
-  void on_option_toggled(const core::ModeOption& mode, Gtk::CheckButton& option);
-  void on_Command7_clicked();  // translate
-  void on_Label1_pressed();    // the translation window's blank area
+  // A search box, the button that sends its words, and where they go (none: Google, by the
+  // window's Google mode).
+  struct Search {
+    Gtk::Entry& box;
+    Gtk::Button& button;
+    std::optional<core::Service> service;
+  };
+  // A mode option and the modes it stores when selected.
+  struct Mode {
+    Gtk::CheckButton& option;
+    const core::ModeOption& stores;
+  };
 
-  FormLayout& controls_;
+  std::string request_for(const Search& search) const;
+  void on_search(const Search& search);
+  void on_mode_toggled(const Mode& mode);
+  void on_translate_button_clicked();
+  void on_blank_area_pressed(int presses, double x, double y);
+
   const BrowserTraits& traits_;
   Shell& shell_;
-  Glib::RefPtr<Gtk::GestureClick> label1_click_;
+  std::vector<Search> searches_;
+  std::vector<Mode> modes_;
+  Gtk::Label& google_suffix_;    // Label2
+  Gtk::Label& google_prefix_;    // Label3
+  Gtk::Label& dictionary_code_;  // Label5
+  Gtk::Button& translate_button_;
+  Gtk::Entry& address_box_;
 };
 
 }  // namespace brivane::ui

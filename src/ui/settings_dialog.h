@@ -1,5 +1,12 @@
 #pragma once
 
+#include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+
+#include <string_view>
+
 #include "form_window.h"
 #include "home_page_file.h"
 
@@ -15,10 +22,11 @@ class SettingsDialog : public FormWindow {
 
  private:
   void on_preset_toggled(Gtk::CheckButton& option, std::string_view address);
-  void on_Command1_clicked();  // save
-};
+  void on_save_button_clicked();
 
-// What the dialog tells the user when a save did not happen.
-std::string_view save_failure_message(core::SaveOutcome outcome);
+  Gtk::Entry& address_box_;
+  Gtk::Button& save_button_;
+  Gtk::Label& save_error_;
+};
 
 }  // namespace brivane::ui

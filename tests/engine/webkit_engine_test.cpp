@@ -1,4 +1,5 @@
 #include "webkit_engine.h"
+#include "typed_address.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,43 +55,6 @@ int closed_port() {
   PageServer gone;
   return gone.port();
 }
-
-// How many handlers on `object` listen to `signal` (with `detail`, when given). GLib offers no
-// count, so each handler found is blocked to find the next, then all are unblocked again.
-int handler_count(GObject* object, const char* signal, const char* detail = nullptr) {
-  const guint id = g_signal_lookup(signal, G_OBJECT_TYPE(object));
-  auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
-  GQuark quark = 0;
-  if (detail != nullptr) {
-    match = GSignalMatchType(match | G_SIGNAL_MATCH_DETAIL);
-    quark = g_quark_from_string(detail);
-  }
-  std::vector<gulong> found;
-  while (const gulong handler =
-             g_signal_handler_find(object, match, id, quark, nullptr, nullptr, nullptr)) {
-    g_signal_handler_block(object, handler);
-    found.push_back(handler);
-  }
-  for (const gulong handler : found) {
-    g_signal_handler_unblock(object, handler);
-  }
-  return static_cast<int>(found.size());
-}
-
-// The signals the engine listens to, as signal and detail.
-constexpr std::pair<const char*, const char*> kWatchedSignals[] = {
-    {"load-changed", nullptr},
-    {"load-failed", nullptr},
-    {"notify", "uri"},
-    {"mouse-target-changed", nullptr},
-    {"create", nullptr},
-    {"decide-policy", nullptr},
-    {"web-process-terminated", nullptr},
-    {"load-failed-with-tls-errors", nullptr},
-    {"permission-request", nullptr},
-    {"notify", "is-loading"},
-    {"notify", "cursor"},
-};
 
 // Tells whether a GObject still exists, without keeping it alive.
 class Liveness {
@@ -225,19 +189,22 @@ TEST_F(WebKitEngineTest, PointerOverALinkReportsTheLinkAndOffItReportsNothing) {
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
 }
 
-TEST_F(WebKitEngineTest, AnAddressWithoutSchemeLoadsAsHttp) {
-  engine_->navigate("127.0.0.1:" + std::to_string(server_.port()) + "/page");
+TEST_F(WebKitEngineTest, ATypedHostWithAPortLoadsAsHttp) {
+  const auto address = core::address_to_load(
+      "127.0.0.1:" + std::to_string(server_.port()) + "/page", core::GoRule::WebAddress);
+  ASSERT_TRUE(address);
+  engine_->navigate(*address);
   ASSERT_TRUE(shows("page"));
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
   EXPECT_EQ(server_.requests("/page"), 1);
 }
 
-TEST_F(WebKitEngineTest, EmptyAddressShowsTheBlankPageWithAnEmptyLocation) {
+TEST_F(WebKitEngineTest, EmptyTypedTextShowsTheBlankPageWithAnEmptyLocation) {
   engine_->navigate(server_.url("/page"));
   ASSERT_TRUE(shows("page"));
   notices_.clear();
 
-  engine_->navigate("  ");
+  engine_->navigate(core::address_to_load("  ", core::GoRule::WebAddress).value());
   ASSERT_TRUE(run_until([&] { return !loading() && view_uri() == "about:blank"; }));
   EXPECT_EQ(engine_->location_url(), "");
   EXPECT_EQ(title(), "");
@@ -334,42 +301,34 @@ TEST_F(WebKitEngineTest, AnUnreachableHostFailsQuietlyAndTheEngineCarriesOn) {
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
 }
 
-TEST_F(WebKitEngineTest, DestroyedMidLoadItLeavesNoHandlerBehindAndFreesTheView) {
-  // A view nobody listens to shows which handlers WebKit keeps for itself.
-  GObject* bare_view = G_OBJECT(g_object_ref_sink(g_object_new(G_OBJECT_TYPE(view()), nullptr)));
-  std::map<std::pair<std::string, std::string>, int> own_handlers;
-  const auto key = [](const char* signal, const char* detail) {
-    return std::pair<std::string, std::string>(signal, detail != nullptr ? detail : "");
-  };
-  for (const auto& [signal, detail] : kWatchedSignals) {
-    own_handlers[key(signal, detail)] = handler_count(bare_view, signal, detail);
-  }
-  g_object_unref(bare_view);
-
+// A window closing part way through a load destroys its engine while its widget tree still
+// holds the view. Whatever the view does afterwards (the late reply, the pointer moving over
+// it, the load ending) must reach nothing of the engine's: under the sanitizers a handler left
+// behind is a use after free.
+TEST_F(WebKitEngineTest, DestroyedMidLoadTheLateReplyReachesNothingAndTheViewIsFreed) {
   engine_->navigate(server_.url("/slow"));
   ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1 && loading(); }));
 
-  // The window still holds the view, as when a window is closed part way through a load.
   GObject* view = this->view();
   const Liveness view_alive(view);
-  for (const auto& [signal, detail] : kWatchedSignals) {
-    ASSERT_GT(handler_count(view, signal, detail), own_handlers[key(signal, detail)])
-        << signal << " " << (detail != nullptr ? detail : "");
-  }
+  // The engine's handlers carry the engine itself as their data.
+  void* const engine = dynamic_cast<void*>(engine_.get());
+  const auto handlers_of_engine = [view, engine] {
+    return g_signal_handler_find(view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, engine);
+  };
+  ASSERT_NE(handlers_of_engine(), 0u);
   engine_.reset();
+  ASSERT_TRUE(view_alive.alive()) << "the window still shows the view";
+  EXPECT_EQ(handlers_of_engine(), 0u);
 
-  ASSERT_TRUE(view_alive.alive());
-  for (const auto& [signal, detail] : kWatchedSignals) {
-    EXPECT_EQ(handler_count(view, signal, detail), own_handlers[key(signal, detail)])
-        << signal << " " << (detail != nullptr ? detail : "");
-  }
   EXPECT_TRUE(run_until([&] {
     gboolean still_loading = TRUE;
     g_object_get(view, "is-loading", &still_loading, nullptr);
     return !still_loading;
   })) << "the load went on in a view nobody uses";
-  // The server answering late must reach nothing of the engine's.
   server_.finish_slow_pages();
+  move_pointer(100, 100);
+  move_pointer(300, 200);
   run_for(500ms);
 
   window_.unset_child();

@@ -31,14 +31,14 @@ class FakeEngine : public engine::Engine {
     status_text_change_.emit(address);
   }
 
-  FakeEngine() { view_.set_focusable(true); }
+  FakeEngine() : view_(*Gtk::make_managed<Gtk::DrawingArea>()) { view_.set_focusable(true); }
 
   std::vector<std::string> calls;
   std::vector<bool> shown_at_navigate;  // whether the window was on screen at each navigate
   std::string location;
 
  private:
-  Gtk::DrawingArea view_;
+  Gtk::DrawingArea& view_;  // managed: the window's widget tree owns it
 };
 
 inline engine::EngineFactory fake_engines() {

@@ -15,8 +15,26 @@ struct TypedCase {
 class TypedAddressTest : public testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedAddressTest, BecomesTheAddressTheEngineLoads) {
-  EXPECT_EQ(web_address_from_typed(GetParam().typed), GetParam().loaded)
+  EXPECT_EQ(address_to_load(GetParam().typed, GoRule::WebAddress), GetParam().loaded)
       << "typed: \"" << GetParam().typed << "\"";
+}
+
+// Nothing is loaded: a window without a Go rule ignores its address box, and a script address
+// would run inside the page the user is reading.
+TEST(TypedAddress, SomeTextLoadsNothing) {
+  const struct {
+    const char* typed;
+    GoRule rule;
+  } cases[] = {
+      {"http://example.com/", GoRule::None},
+      {"", GoRule::None},
+      {"javascript:alert(document.cookie)", GoRule::WebAddress},
+      {"  JavaScript:void(0)", GoRule::WebAddress},
+      {"\tJAVASCRIPT:x\n", GoRule::WebAddress},
+  };
+  for (const auto& [typed, rule] : cases) {
+    EXPECT_EQ(address_to_load(typed, rule), std::nullopt) << "typed: \"" << typed << "\"";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"1abc:def", "http://1abc:def"},          // a scheme cannot start with a digit
         TypedCase{"-abc:def", "http://-abc:def"},          // nor with a symbol
         TypedCase{"my host:path", "http://my host:path"},  // a space cannot be in a scheme
-        TypedCase{":8080", "http://:8080"}));
+        TypedCase{":8080", "http://:8080"},
+        // Only the scheme itself is a script address.
+        TypedCase{"javascript.example.com/", "http://javascript.example.com/"},
+        TypedCase{"javascripts:x", "javascripts:x"}));
 
 }  // namespace
 }  // namespace brivane::core

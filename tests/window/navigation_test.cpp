@@ -85,15 +85,18 @@ struct GoCase {
 
 TEST_F(NavigationTest, GoButtonAndEnterInTheAddressBoxFollowEachWindowsRule) {
   const GoCase cases[] = {
-      {WindowKind::Main, "example.test/page", {"navigate example.test/page"}},
+      {WindowKind::Main, "example.test/page", {"navigate http://example.test/page"}},
       {WindowKind::Main, "http://example.test/", {"navigate http://example.test/"}},
-      {WindowKind::Main, "", {"navigate "}},
-      {WindowKind::Main, " spaced ", {"navigate  spaced "}},
+      {WindowKind::Main, "", {"navigate about:blank"}},
+      {WindowKind::Main, " example.test ", {"navigate http://example.test"}},
+      {WindowKind::Main, "javascript:alert(1)", {}},
       {WindowKind::Results, "example.test/page", {"navigate http://example.test/page"}},
       {WindowKind::Results, "http://example.test/", {"navigate http://example.test/"}},
       {WindowKind::Results, "https://example.test/", {"navigate https://example.test/"}},
       {WindowKind::Results, "localhost:8080/x", {"navigate http://localhost:8080/x"}},
-      {WindowKind::Results, "", {"navigate http://"}},
+      {WindowKind::Results, "", {"navigate about:blank"}},
+      {WindowKind::Results, " example.test ", {"navigate http://example.test"}},
+      {WindowKind::Results, "javascript:alert(1)", {}},
   };
   for (const auto& [kind, typed, expected] : cases) {
     auto& address_box = entry(kind, "Text1");
@@ -122,7 +125,7 @@ TEST_F(NavigationTest, LoadStepsOpenTheHomePageInTheMainAndTranslationWindowsOnl
   set_home_page("home.example.test/start");
   for (WindowKind kind : {WindowKind::Main, WindowKind::Translation}) {
     EXPECT_EQ(entry(kind, "Text1").get_text(), "home.example.test/start");
-    EXPECT_EQ(engine(kind).calls, Calls{"navigate home.example.test/start"});
+    EXPECT_EQ(engine(kind).calls, Calls{"navigate http://home.example.test/start"});
   }
   EXPECT_EQ(entry(WindowKind::Results, "Text1").get_text(), "");
   EXPECT_TRUE(engine(WindowKind::Results).calls.empty()) << "the results window starts blank";
@@ -131,7 +134,7 @@ TEST_F(NavigationTest, LoadStepsOpenTheHomePageInTheMainAndTranslationWindowsOnl
 TEST_F(NavigationTest, WithoutAHomePageFileTheMainWindowOpensEmpty) {
   windows->show(WindowKind::Main);
   EXPECT_EQ(entry(WindowKind::Main, "Text1").get_text(), "");
-  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate "});
+  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate about:blank"});
   EXPECT_TRUE(window(WindowKind::Main).get_visible());
 }
 
@@ -139,10 +142,10 @@ TEST_F(NavigationTest, ANewHomePageIsReadAtTheNextHomeClickNotBefore) {
   set_home_page("first.example.test");
   windows->show(WindowKind::Main);
   set_home_page("second.example.test");
-  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate first.example.test"});
+  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate http://first.example.test"});
   forget_calls();
   click(WindowKind::Main, "Command6");
-  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate second.example.test"});
+  EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate http://second.example.test"});
   EXPECT_EQ(entry(WindowKind::Main, "Text6").get_text(), "second.example.test");
 }
 
@@ -154,7 +157,7 @@ TEST_F(NavigationTest, HomeInAnyWindowSendsTheMainWindowHomeAndLeavesTheClickedO
     entry(WindowKind::Main, "Text6").set_text("Text6");
     forget_calls();
     click(kind, "Command6");
-    EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate home.example.test"})
+    EXPECT_EQ(engine(WindowKind::Main).calls, Calls{"navigate http://home.example.test"})
         << core::window_kind_name(kind);
     EXPECT_EQ(entry(WindowKind::Main, "Text6").get_text(), "home.example.test");
     if (kind != WindowKind::Main) {
@@ -177,7 +180,7 @@ TEST_F(NavigationTest, HomeAfterTheMainWindowWasClosedRecreatesItHidden) {
   ASSERT_NE(main_window, nullptr);
   EXPECT_FALSE(window(WindowKind::Main).get_visible()) << "the Home button never shows it";
   EXPECT_EQ(engine(WindowKind::Main).calls,
-            (Calls{"navigate home.example.test", "navigate home.example.test"}))
+            (Calls{"navigate http://home.example.test", "navigate http://home.example.test"}))
       << "its load step runs first, then the Home navigation";
   EXPECT_EQ(entry(WindowKind::Main, "Text6").get_text(), "home.example.test");
 }

@@ -242,8 +242,9 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     controls(from).entry("Text1").set_text(page);
     forget_calls();
     testing::click(controls(from).button("Command7"));
-    EXPECT_EQ(engine(WindowKind::Translation).calls,
-              (Calls{"navigate home.example.test", "navigate " + core::translation_request(page)}))
+    EXPECT_EQ(
+        engine(WindowKind::Translation).calls,
+        (Calls{"navigate http://home.example.test", "navigate " + core::translation_request(page)}))
         << "the new window's load step runs first; the translation replaces it";
     EXPECT_TRUE(shown(WindowKind::Translation));
     EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";

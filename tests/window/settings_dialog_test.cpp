@@ -134,7 +134,7 @@ TEST_F(SettingsDialogTest, SavingChangesNoBrowserWindowUntilHomeIsClicked) {
   save();
   EXPECT_TRUE(main_engine.calls.empty());
   testing::click(windows->browser(WindowKind::Main).controls().button("Command6"));
-  EXPECT_EQ(main_engine.calls, std::vector<std::string>{"navigate new.example.test"});
+  EXPECT_EQ(main_engine.calls, std::vector<std::string>{"navigate http://new.example.test"});
 }
 
 TEST_F(SettingsDialogTest, TheCloseBoxWritesNothingAndReopeningReadsTheFileAgain) {
@@ -184,7 +184,8 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogTheTextAndTheOldFile) {
   }
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(address_box().get_text(), "readonly.example.test");
-  EXPECT_EQ(message(), std::string(ui::save_failure_message(core::SaveOutcome::PermissionDenied)));
+  EXPECT_EQ(message(),
+            std::string(core::save_failure_message(core::SaveOutcome::PermissionDenied)));
   EXPECT_EQ(file_bytes(core::home_page_path()), "old.example.test\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
       << "no temporary file is left behind";
