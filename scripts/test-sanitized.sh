@@ -21,7 +21,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 cd build-sanitize
 status=0
-ASAN_OPTIONS="$checks:detect_leaks=1" ctest --output-on-failure -j 2 -LE '^(engine|e2e)$' "$@" ||
+# GDK probes OpenGL when it opens the display even when it then draws with cairo; Mesa's
+# software driver keeps 128 bytes of that probe unreachable and is unloaded before the leak
+# check reports, so no suppression can name it. The leak-checked tests run without OpenGL.
+GDK_DEBUG=gl-disable ASAN_OPTIONS="$checks:detect_leaks=1" ctest --output-on-failure -j 2 -LE '^(engine|e2e)$' "$@" ||
   status=$?
 ASAN_OPTIONS="$checks:detect_leaks=0" ctest --output-on-failure -j 2 -L '^(engine|e2e)$' "$@" ||
   status=$?

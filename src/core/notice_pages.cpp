@@ -1,5 +1,7 @@
 #include "notice_pages.h"
 
+#include "page_rules.h"
+
 #include <glib.h>
 
 #include <string_view>
@@ -57,6 +59,20 @@ std::string crash_notice_page(const std::string& address) {
               "<p>このページを表示する処理が、読み込み直した後もすぐに止まってしまいました。</p>"
               "<p class=\"address\">" +
                   shown + "</p><p><a href=\"" + shown + "\">もう一度読み込む</a></p>");
+}
+
+std::string stopped_page_notice(const std::string& address) {
+  const std::string shown = escaped(address);
+  std::string body = "<p>このページが応答しなくなったため、表示を止めました。</p>";
+  if (!address.empty()) {
+    body += "<p class=\"address\">" + shown + "</p>";
+  }
+  // Only a web address is offered as a link: another kind could run or show what the page
+  // itself may not.
+  if (is_web_address(address)) {
+    body += "<p><a href=\"" + shown + "\">もう一度読み込む</a></p>";
+  }
+  return page("ページを止めました", body);
 }
 
 std::string certificate_error_page(const std::string& address, GTlsCertificateFlags problems) {

@@ -14,4 +14,8 @@ std::string crash_notice_page(const std::string& address);
 // it names the host and each problem in `problems`, and offers no way to go on to the page.
 std::string certificate_error_page(const std::string& address, GTlsCertificateFlags problems);
 
+// The page shown in place of the page at `address` when the user stopped it because it no
+// longer answered: it says so and links to the address for another try.
+std::string stopped_page_notice(const std::string& address);
+
 }  // namespace brivane::core

@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace brivane::engine {
 namespace {
@@ -20,8 +21,22 @@ constexpr char kPathKey[] = "brivane-download-path";
 constexpr char kNameKey[] = "brivane-download-name";
 constexpr char kFailedKey[] = "brivane-download-failed";
 
-constexpr char kNoticeKey[] = "brivane-download-notice";
-using Notice = sigc::slot<void(const std::string&)>;
+constexpr char kWatchKey[] = "brivane-download-watch";
+constexpr char kCancelledKey[] = "brivane-download-cancelled";
+// The engine writes a download into "<destination>.wkdownload" until it is complete.
+constexpr char kPartialSuffix[] = ".wkdownload";
+
+DownloadWatch* watch_of(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  return view != nullptr ? static_cast<DownloadWatch*>(g_object_get_data(G_OBJECT(view), kWatchKey))
+                         : nullptr;
+}
+
+// Downloads that have not ended yet, each holding a reference.
+std::set<WebKitDownload*>& running() {
+  static std::set<WebKitDownload*> downloads;
+  return downloads;
+}
 
 // Destinations given to downloads still running. WebKit creates the file only once the download
 // starts writing, so without this two downloads of one name could be given the same path.
@@ -30,13 +45,9 @@ std::set<fs::path>& claimed() {
   return paths;
 }
 
-void tell(WebKitDownload* download, const std::string& text) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  if (view == nullptr) {
-    return;
-  }
-  if (auto* notice = static_cast<Notice*>(g_object_get_data(G_OBJECT(view), kNoticeKey))) {
-    (*notice)(text);
+void tell(WebKitDownload* download, DownloadEvent event, const std::string& text) {
+  if (DownloadWatch* watch = watch_of(download)) {
+    watch->report(download, event, text);
   }
 }
 
@@ -60,7 +71,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
   g_object_set_data_full(G_OBJECT(download), kPathKey, g_strdup(path.c_str()), g_free);
   webkit_download_set_allow_overwrite(download, FALSE);
   webkit_download_set_destination(download, path.c_str());
-  tell(download, "ダウンロードしています: " + path.filename().string());
+  tell(download, DownloadEvent::Started, "ダウンロードしています: " + path.filename().string());
   return TRUE;
 }
 
@@ -71,7 +82,12 @@ void on_failed(WebKitDownload* download, GError*, gpointer) {
     // It failed before its response named it: the address is all there is.
     name = webkit_uri_request_get_uri(webkit_download_get_request(download));
   }
-  tell(download, std::string("ダウンロードできませんでした: ") + (name != nullptr ? name : ""));
+  const std::string shown = name != nullptr ? name : "";
+  if (carried(download, kCancelledKey) != nullptr) {
+    tell(download, DownloadEvent::Cancelled, "ダウンロードを中止しました: " + shown);
+  } else {
+    tell(download, DownloadEvent::Failed, "ダウンロードできませんでした: " + shown);
+  }
 }
 
 // Comes after "failed" too, so it reports only a download that did not fail.
@@ -81,7 +97,10 @@ void on_finished(WebKitDownload* download, gpointer) {
     claimed().erase(path);
   }
   if (path != nullptr && carried(download, kFailedKey) == nullptr) {
-    tell(download, std::string("保存しました: ") + path);
+    tell(download, DownloadEvent::Saved, std::string("保存しました: ") + path);
+  }
+  if (running().erase(download) > 0) {
+    g_object_unref(download);
   }
 }
 
@@ -89,6 +108,13 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), nullptr);
+  running().insert(WEBKIT_DOWNLOAD(g_object_ref(download)));
+  DownloadWatch* watch = watch_of(download);
+  if (watch != nullptr && !watch->may_start()) {
+    // Not reported: a page trying download after download must not fill the notice either.
+    g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
+    webkit_download_cancel(download);
+  }
 }
 
 }  // namespace
@@ -97,9 +123,34 @@ void save_downloads(WebKitNetworkSession* session) {
   g_signal_connect(session, "download-started", G_CALLBACK(on_download_started), nullptr);
 }
 
-void set_download_notice(WebKitWebView* view, Notice notice) {
-  g_object_set_data_full(G_OBJECT(view), kNoticeKey, new Notice(std::move(notice)),
-                         [](gpointer data) { delete static_cast<Notice*>(data); });
+void watch_downloads(WebKitWebView* view, DownloadWatch watch) {
+  g_object_set_data_full(G_OBJECT(view), kWatchKey, new DownloadWatch(std::move(watch)),
+                         [](gpointer data) { delete static_cast<DownloadWatch*>(data); });
+}
+
+void cancel_download(WebKitDownload* download) {
+  if (!running().contains(download)) {
+    return;
+  }
+  g_object_set_data(G_OBJECT(download), kCancelledKey, GINT_TO_POINTER(1));
+  webkit_download_cancel(download);
+  // The engine removes its partial file in its own time; the program may end before then.
+  if (const char* path = carried(download, kPathKey)) {
+    std::error_code ignored;
+    fs::remove(std::string(path) + kPartialSuffix, ignored);
+  }
+}
+
+void cancel_downloads(WebKitWebView* view) {
+  std::vector<WebKitDownload*> of_view;
+  for (WebKitDownload* download : running()) {
+    if (webkit_download_get_web_view(download) == view) {
+      of_view.push_back(download);
+    }
+  }
+  for (WebKitDownload* download : of_view) {
+    cancel_download(download);
+  }
 }
 
 }  // namespace brivane::engine

@@ -4,19 +4,36 @@
 
 #include <string>
 
+typedef struct _WebKitDownload WebKitDownload;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace brivane::engine {
 
 // Saves every download of `session` into the downloads folder under a safe, unused name and
-// tells the view it came from what happened (see set_download_notice).
+// tells the view it came from what happened (see watch_downloads).
 void save_downloads(WebKitNetworkSession* session);
 
-// Where the downloads of `view` report: "ダウンロードしています: <name>" when one starts,
-// "保存しました: <path>" when it is saved, "ダウンロードできませんでした: <name>" when it fails.
-// The view keeps `notice` as long as it lives; a slot bound to a trackable object (the notice
-// widget) stops reporting when that object goes.
-void set_download_notice(WebKitWebView* view, sigc::slot<void(const std::string&)> notice);
+enum class DownloadEvent {
+  Started,    // "ダウンロードしています: <name>"
+  Saved,      // "保存しました: <path>"
+  Failed,     // "ダウンロードできませんでした: <name>"
+  Cancelled,  // "ダウンロードを中止しました: <name>"
+};
+
+// How the downloads of one view are looked after. The view keeps this as long as it lives;
+// slots bound to trackable objects stop acting when those objects go.
+struct DownloadWatch {
+  // Whether a download the view starts now may go on; a refused one is cancelled at once.
+  sigc::slot<bool()> may_start;
+  // What happened to `download`, with the text to show.
+  sigc::slot<void(WebKitDownload* download, DownloadEvent event, const std::string& text)> report;
+};
+void watch_downloads(WebKitWebView* view, DownloadWatch watch);
+
+// Cancels `download` if it still runs and removes what it has written.
+void cancel_download(WebKitDownload* download);
+// Cancels every download of `view` that still runs (its window is going).
+void cancel_downloads(WebKitWebView* view);
 
 }  // namespace brivane::engine

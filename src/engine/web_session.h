@@ -7,7 +7,8 @@ namespace brivane::engine {
 // The one network session of the program, shared by every page view so that all windows see the
 // same cookies, cache and site data. It keeps them in the program's own folders,
 // $XDG_DATA_HOME/brivane-web and $XDG_CACHE_HOME/brivane-web, across runs; it never accepts a
-// certificate that does not check out; and it saves downloads into the downloads folder.
+// certificate that does not check out; and it saves downloads into the downloads folder. When
+// those folders cannot be used, nothing is kept and the program says so once on standard error.
 // Created on first use.
 WebKitNetworkSession* shared_network_session();
 

@@ -1,10 +1,13 @@
 #include "webkit_engine.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/init.h>
 #include <gtkmm/overlay.h>
 #include <webkit/webkit.h>
 
+#include <chrono>
+#include <functional>
 #include <string_view>
 
 #include "crash_recovery.h"
@@ -13,12 +16,20 @@
 #include "graphics_device.h"
 #include "notice_pages.h"
 #include "page_notice.h"
+#include "page_rules.h"
 #include "web_session.h"
 
 namespace brivane::engine {
 namespace {
 
 constexpr std::string_view kBlankPage = "about:blank";
+// The script world the program's own calls into pages run in, apart from the pages' scripts.
+constexpr char kProgramWorld[] = "brivane";
+// A print request this soon after the user's click or key counts as the user's.
+constexpr std::chrono::seconds kUserInputCountsFor{1};
+// A request of the user's that has not started by then is held back by a page that no longer
+// answers (WebKit's own test for that takes about as long).
+constexpr std::chrono::seconds kStartWithin{3};
 // The pointer over the page while it loads: busy, yet the page can still be used.
 constexpr char kBusyCursor[] = "progress";
 
@@ -43,9 +54,8 @@ bool must_download(WebKitResponsePolicyDecision* decision) {
 WebKitSettings* shared_page_settings() {
   static WebKitSettings* const settings = [] {
     WebKitSettings* created = webkit_settings_new();
-    // A page may open a window without being clicked: it opens in the same view, which the
-    // page could as well have sent there itself, so blocking it would only lose the page.
-    webkit_settings_set_javascript_can_open_windows_automatically(created, TRUE);
+    // A page opens a window only when the user clicked or pressed a key on it.
+    webkit_settings_set_javascript_can_open_windows_automatically(created, FALSE);
     // Without a GPU, composited pages are drawn by OpenGL in software. Each page process then
     // grew by about 100 MB over a few dozen searches and never gave it back; drawing without
     // compositing keeps them at their first size.
@@ -81,7 +91,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     // The page fills the frame; notices lie over it without taking its room.
     gtk_overlay_set_child(frame_.gobj(), GTK_WIDGET(view_.get()));
     frame_.add_overlay(notice_);
-    set_download_notice(view_.get(), sigc::mem_fun(notice_, &PageNotice::show_text));
+    watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
+                                  sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
 
     const std::pair<const char*, GCallback> handlers[] = {
         {"load-changed", G_CALLBACK(&WebKitEngine::on_load_changed)},
@@ -95,42 +106,75 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         {"permission-request", G_CALLBACK(&WebKitEngine::on_permission_request)},
         {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
         {"notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
+        {"script-dialog", G_CALLBACK(&WebKitEngine::on_script_dialog)},
+        {"print", G_CALLBACK(&WebKitEngine::on_print)},
+        {"notify::is-web-process-responsive", G_CALLBACK(&WebKitEngine::on_responsive_changed)},
     };
     for (const auto& [signal, handler] : handlers) {
       view_handlers_.connect(signal, handler, this);
     }
+    // Notes the user's own clicks and keys on the page: a print request counts as the user's
+    // only right after one of them.
+    auto input = Gtk::EventControllerLegacy::create();
+    input->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    input->signal_event().connect(sigc::mem_fun(*this, &WebKitEngine::on_page_input), false);
+    Glib::wrap(GTK_WIDGET(view_.get()))->add_controller(input);
   }
 
   ~WebKitEngine() override {
     // The window may still show the view; a load left running there would go on using the
-    // network for a page nobody sees.
+    // network for a page nobody sees, and a download would go on writing for nobody.
     webkit_web_view_stop_loading(view_.get());
+    cancel_downloads(view_.get());
   }
 
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;
 
   void navigate(const std::string& address) override {
-    webkit_web_view_load_uri(view_.get(), address.c_str());
+    run_user_action([this, address] { webkit_web_view_load_uri(view_.get(), address.c_str()); });
   }
 
   void go_back() override {
     if (webkit_web_view_can_go_back(view_.get())) {
-      webkit_web_view_go_back(view_.get());
+      run_user_action([this] { webkit_web_view_go_back(view_.get()); });
     }
   }
 
   void go_forward() override {
     if (webkit_web_view_can_go_forward(view_.get())) {
-      webkit_web_view_go_forward(view_.get());
+      run_user_action([this] { webkit_web_view_go_forward(view_.get()); });
     }
   }
 
-  void stop() override { webkit_web_view_stop_loading(view_.get()); }
+  void stop() override {
+    page_requests_reset();
+    // A page that no longer answers cannot stop itself: its process goes, and a notice takes
+    // its place.
+    if (!webkit_web_view_get_is_web_process_responsive(view_.get())) {
+      const std::string address = location_url();
+      end_page_process();
+      show_stopped_notice(address);
+      return;
+    }
+    webkit_web_view_stop_loading(view_.get());
+  }
 
-  void refresh() override { webkit_web_view_reload(view_.get()); }
+  void refresh() override {
+    run_user_action([this] { webkit_web_view_reload(view_.get()); });
+  }
 
-  std::string location_url() const override {
+  // The page on screen: a load that is stopped or fails before it commits leaves the address of
+  // the page still shown.
+  std::string location_url() const override { return committed_; }
+
+  Gtk::Widget& widget() override { return frame_; }
+
+ private:
+  void report_location() { status_text_change_.emit(location_url()); }
+
+  // The address the view shows, as the engine reports it: the blank page has none.
+  std::string view_address() const {
     const char* uri = webkit_web_view_get_uri(view_.get());
     if (uri == nullptr || uri == kBlankPage) {
       return {};
@@ -138,23 +182,38 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     return uri;
   }
 
-  Gtk::Widget& widget() override { return frame_; }
-
- private:
-  void report_location() { status_text_change_.emit(location_url()); }
-
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self) {
-    static_cast<WebKitEngine*>(self)->report_location();
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    engine->user_action_started();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      engine->downloads_.page_loaded();
+    }
+    if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
+      engine->committed_ = engine->view_address();
+    }
+    engine->report_location();
   }
 
-  // Returns FALSE so that WebKit shows its own error page.
+  // Returns FALSE so that WebKit shows its own error page. A load that failed before it
+  // committed leaves the page that was shown.
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
-    static_cast<WebKitEngine*>(self)->report_location();
+    auto* engine = static_cast<WebKitEngine*>(self);
+    engine->user_action_started();
+    engine->report_location();
     return FALSE;
   }
 
-  static void on_uri_changed(WebKitWebView*, GParamSpec*, gpointer self) {
-    static_cast<WebKitEngine*>(self)->report_location();
+  // While a load is under way, the view's address is only the address being tried; otherwise
+  // (and for a jump to a #fragment) the page moved within itself, with the history API or a
+  // fragment, and the address is the page's.
+  static void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    engine->user_action_started();
+    const std::string address = engine->view_address();
+    if (!webkit_web_view_is_loading(view) || core::same_document(address, engine->committed_)) {
+      engine->committed_ = address;
+    }
+    engine->report_location();
   }
 
   // Over a link the status is the link's address; off it, the status is empty.
@@ -170,20 +229,45 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   }
 
   // Every window has one view: a link or script asking for a new window gets its page in this
-  // one. WebKit is given no new view.
-  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  // one, when the user asked for it on the page itself (see core::may_open_in_same_view).
+  // WebKit is given no new view.
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-    // window.open() without an address would only blank the page the user is reading.
-    if (uri != nullptr && *uri != '\0' && uri != kBlankPage) {
-      webkit_web_view_load_request(view, request);
+    const char* target = webkit_uri_request_get_uri(request);
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    const char* requester =
+        headers != nullptr ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+    if (target != nullptr &&
+        core::may_open_in_same_view(target, requester != nullptr ? requester : "",
+                                    engine->location_url(),
+                                    webkit_navigation_action_is_user_gesture(action))) {
+      engine->open_from_page(target);
     }
     return nullptr;
   }
 
+  // Loads `address` as the page itself would by setting its location, so the engine checks it
+  // as it checks a link, rather than as a load of the program's own.
+  void open_from_page(const char* address) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "address", "s", address);
+    webkit_web_view_call_async_javascript_function(view_.get(), "location.assign(address);", -1,
+                                                   g_variant_dict_end(&arguments), kProgramWorld,
+                                                   nullptr, nullptr, nullptr, nullptr);
+  }
+
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer) {
+                                   WebKitPolicyDecisionType type, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    engine->user_action_started();
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      if (webkit_navigation_action_is_user_gesture(action)) {
+        engine->downloads_.user_gesture();
+      }
       return FALSE;
     }
     if (must_download(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
@@ -194,12 +278,15 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     return TRUE;
   }
 
-  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
-                                        gpointer self) {
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
     const std::string address = engine->location_url();
-    if (address.empty()) {
-      return;  // a blank view has nothing to bring back
+    // A blank view has nothing to bring back, and a page the engine ended itself is not
+    // brought back.
+    if (address.empty() ||
+        (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && engine->ending_page_process_)) {
+      return;
     }
     switch (engine->crash_recovery_.after_crash(core::CrashRecovery::Clock::now())) {
       case core::CrashRecovery::Step::Reload:
@@ -254,6 +341,108 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     return false;
   }
 
+  // Alerts, confirmations and prompts beyond the flood limit are answered at once, unseen: an
+  // alert as read, a confirmation or prompt as cancelled.
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    return engine->dialog_flood_.allow(core::RequestFlood::Clock::now()) ? FALSE : TRUE;
+  }
+
+  // print() runs only right after the user's own click or key, and not again and again.
+  static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    const auto now = core::RequestFlood::Clock::now();
+    const bool by_user = now - engine->last_user_input_ < kUserInputCountsFor;
+    return by_user && engine->print_flood_.allow(now) ? FALSE : TRUE;
+  }
+
+  bool on_page_input(const Glib::RefPtr<const Gdk::Event>& event) {
+    const auto type = event->get_event_type();
+    if (type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::KEY_PRESS) {
+      last_user_input_ = core::RequestFlood::Clock::now();
+    }
+    return false;
+  }
+
+  // What the user asks of the page (a load, back, forward, reload) needs the page's process. A
+  // process that no longer answers would hold it back forever: when WebKit already knows it
+  // does not answer, or the request has not started once WebKit finds that out, the process
+  // is ended and the request made again on a fresh one. A new request from the user also lifts
+  // the limits on dialogs and printing.
+  void run_user_action(std::function<void()> action) {
+    page_requests_reset();
+    downloads_.user_gesture();
+    if (!webkit_web_view_get_is_web_process_responsive(view_.get())) {
+      end_page_process();
+    }
+    pending_action_ = std::move(action);
+    pending_action_();
+    pending_deadline_.disconnect();
+    pending_deadline_ =
+        Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitEngine::on_pending_action_late),
+                                       std::chrono::milliseconds(kStartWithin).count());
+  }
+
+  void user_action_started() {
+    pending_action_ = nullptr;
+    pending_deadline_.disconnect();
+  }
+
+  static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    if (!webkit_web_view_get_is_web_process_responsive(view) && engine->pending_action_) {
+      engine->retry_pending_action();
+    }
+  }
+
+  bool on_pending_action_late() {
+    if (pending_action_) {
+      retry_pending_action();
+    }
+    return false;
+  }
+
+  void retry_pending_action() {
+    auto action = std::move(pending_action_);
+    pending_action_ = nullptr;
+    pending_deadline_.disconnect();
+    end_page_process();
+    action();
+  }
+
+  void end_page_process() {
+    ending_page_process_ = true;
+    webkit_web_view_terminate_web_process(view_.get());
+    ending_page_process_ = false;
+  }
+
+  bool may_start_download() { return downloads_.allow(); }
+
+  void on_download_report(WebKitDownload* download, DownloadEvent event, const std::string& text) {
+    switch (event) {
+      case DownloadEvent::Started:
+        notice_.show_running(download, text, [download] { cancel_download(download); });
+        return;
+      case DownloadEvent::Saved:
+      case DownloadEvent::Cancelled:
+        notice_.show_done(download, text, false);
+        return;
+      case DownloadEvent::Failed:
+        notice_.show_done(download, text, true);
+        return;
+    }
+  }
+
+  void page_requests_reset() {
+    dialog_flood_.reset();
+    print_flood_.reset();
+  }
+
+  void show_stopped_notice(const std::string& address) {
+    webkit_web_view_load_alternate_html(view_.get(), core::stopped_page_notice(address).c_str(),
+                                        address.empty() ? nullptr : address.c_str(), nullptr);
+  }
+
   // The view's widget tree (the frame) owns it; this reference keeps it whole until the
   // handlers below are gone, whichever lets go first.
   GObjectPtr<WebKitWebView> view_;
@@ -263,6 +452,14 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   core::CrashRecovery crash_recovery_;
   GObjectPtr<GdkCursor> busy_cursor_;
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for
+  std::string committed_;              // the address of the page on screen
+  bool ending_page_process_ = false;   // the engine itself is ending the page's process
+  core::RequestFlood dialog_flood_;
+  core::RequestFlood print_flood_;
+  core::DownloadAllowance downloads_;
+  core::RequestFlood::Clock::time_point last_user_input_;
+  std::function<void()> pending_action_;  // asked of the page, not started yet
+  sigc::connection pending_deadline_;
 };
 
 }  // namespace

@@ -12,14 +12,13 @@ namespace {
 // Holds one control at exactly its box. A control whose theme minimum is larger than its box
 // is given its minimum, centred, and cut off at the box's edges, so neither drawing nor clicks
 // reach beyond the box.
-class ControlCell : public Gtk::Widget {
+class ControlCell : public ParentWidget {
  public:
   ControlCell(Gtk::Widget& child, int width, int height)
       : child_(child), width_(width), height_(height) {
     set_overflow(Gtk::Overflow::HIDDEN);
     child_.set_parent(*this);
   }
-  ~ControlCell() override { child_.unparent(); }
 
  protected:
   Gtk::SizeRequestMode get_request_mode_vfunc() const override {
@@ -73,13 +72,6 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(for
     cell->set_parent(*this);
     placed_.push_back({row, control, cell});
     by_name_.emplace(std::string(row->name), control);
-  }
-}
-
-FormLayout::~FormLayout() {
-  // A widget lets go of the children it placed itself; each cell lets go of its control.
-  for (const auto& placed : placed_) {
-    placed.cell->unparent();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "form_spec.h"
+#include "parent_widget.h"
 
 namespace brivane::ui {
 
@@ -21,12 +22,11 @@ namespace brivane::ui {
 // its allocation, so controls placed partly or wholly outside stay out of sight. The controls
 // are managed widgets: the layout owns them through the widget tree, and a control is reached
 // by its defined name (Text1, Command1) while a window resolves its controls.
-class FormLayout : public Gtk::Widget {
+class FormLayout : public ParentWidget {
  public:
   // `page_view` is the managed widget put in place of the Browser control, if the table has one;
   // the layout then owns it too.
   FormLayout(const FormSpec& form, Gtk::Widget* page_view);
-  ~FormLayout() override;
 
   const FormSpec& form() const { return form_; }
 

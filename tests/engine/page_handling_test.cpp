@@ -258,6 +258,7 @@ class PageHandlingTest : public ::testing::Test {
     return outcome->value;
   }
 
+  // The newest line of the notice.
   GtkLabel* notice_label() {
     std::vector<GtkWidget*> revealers;
     find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_REVEALER, revealers);
@@ -266,7 +267,7 @@ class PageHandlingTest : public ::testing::Test {
     }
     std::vector<GtkWidget*> labels;
     find_all(revealers.front(), GTK_TYPE_LABEL, labels);
-    return labels.size() == 1 ? GTK_LABEL(labels.front()) : nullptr;
+    return labels.empty() ? nullptr : GTK_LABEL(labels.back());
   }
   std::string notice_text() {
     GtkLabel* label = notice_label();
@@ -313,15 +314,6 @@ TEST_F(PageHandlingTest, AScriptOpeningAWindowLoadsItsPageInTheSameView) {
 }
 
 // No click asked for it: the page could as well have gone there by itself, so nothing is blocked.
-TEST_F(PageHandlingTest, APageOpeningAWindowOnItsOwnLoadsItsPageInTheSameView) {
-  server_.on("/auto", {html_page("auto",
-                                 "<script>setTimeout(() => window.open('/popped'), 100)"
-                                 "</script>")});
-  engine_->navigate(server_.url("/auto"));
-  ASSERT_TRUE(shows("popped"));
-  EXPECT_EQ(engine_->location_url(), server_.url("/popped"));
-}
-
 TEST_F(PageHandlingTest, AScriptOpeningAnEmptyWindowLeavesThePageAlone) {
   engine_->navigate(server_.url("/start"));
   ASSERT_TRUE(shows("start"));

@@ -1,0 +1,96 @@
+#include "page_rules.h"
+
+#include <glib.h>
+
+#include <memory>
+#include <string>
+
+namespace brivane::core {
+namespace {
+
+struct UriUnref {
+  void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+using UriPtr = std::unique_ptr<GUri, UriUnref>;
+
+UriPtr parsed(std::string_view address) {
+  return UriPtr(g_uri_parse(std::string(address).c_str(), G_URI_FLAGS_NONE, nullptr));
+}
+
+bool is_web_scheme(GUri& uri) {
+  const char* scheme = g_uri_get_scheme(&uri);
+  return g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0;
+}
+
+// Scheme, host and port, the port filled in when the address leaves it out.
+std::string origin_of(GUri& uri) {
+  std::string scheme = g_uri_get_scheme(&uri);
+  for (char& c : scheme) {
+    c = g_ascii_tolower(c);
+  }
+  int port = g_uri_get_port(&uri);
+  if (port < 0) {
+    port = scheme == "https" ? 443 : 80;
+  }
+  const char* host = g_uri_get_host(&uri);
+  std::string lower_host = host != nullptr ? host : "";
+  for (char& c : lower_host) {
+    c = g_ascii_tolower(c);
+  }
+  return scheme + "://" + lower_host + ":" + std::to_string(port);
+}
+
+}  // namespace
+
+bool same_document(std::string_view a, std::string_view b) {
+  return a.substr(0, a.find('#')) == b.substr(0, b.find('#'));
+}
+
+bool is_web_address(std::string_view address) {
+  const UriPtr uri = parsed(address);
+  return uri && is_web_scheme(*uri) && g_uri_get_host(uri.get()) != nullptr &&
+         *g_uri_get_host(uri.get()) != '\0';
+}
+
+bool may_open_in_same_view(std::string_view target, std::string_view requester,
+                           std::string_view page, bool user_gesture) {
+  if (!user_gesture || !is_web_address(target) || !is_web_address(requester) ||
+      !is_web_address(page)) {
+    return false;
+  }
+  return origin_of(*parsed(requester)) == origin_of(*parsed(page));
+}
+
+bool RequestFlood::allow(Clock::time_point now) {
+  if (stopped_) {
+    return false;
+  }
+  while (!recent_.empty() && now - recent_.front() >= kWithin) {
+    recent_.pop_front();
+  }
+  recent_.push_back(now);
+  if (static_cast<int>(recent_.size()) > kAllowed) {
+    stopped_ = true;
+    return false;
+  }
+  return true;
+}
+
+void RequestFlood::reset() {
+  recent_.clear();
+  stopped_ = false;
+}
+
+bool DownloadAllowance::allow() {
+  if (gesture_credits_ > 0) {
+    --gesture_credits_;
+    return true;
+  }
+  if (!ungestured_used_) {
+    ungestured_used_ = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace brivane::core

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <string_view>
+
+namespace brivane::core {
+
+// Whether a page's request for a new window may load `target` in the page's own view. Only a
+// request the user started (a click or key on the page), only for an http or https address,
+// and only from the page itself or a frame of the same origin: `requester` is the address the
+// engine names as the request's referrer, which a frame of another site cannot make look like
+// `page`. A request whose requester is unknown (a page that sends no referrer) is refused too.
+bool may_open_in_same_view(std::string_view target, std::string_view requester,
+                           std::string_view page, bool user_gesture);
+
+// True when `a` and `b` are the same page, apart from their #fragments.
+bool same_document(std::string_view a, std::string_view b);
+
+// True for an http or https address with a host.
+bool is_web_address(std::string_view address);
+
+// Limits what a page may ask for again and again (script dialogs, print requests): at most
+// kAllowed within kWithin; after that, nothing more until the user navigates (reset()).
+class RequestFlood {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kAllowed = 3;
+  static constexpr std::chrono::seconds kWithin{10};
+
+  // Records a request at `now` and tells whether it may be shown.
+  bool allow(Clock::time_point now);
+  // The user navigated: the page (or the next one) starts afresh.
+  void reset();
+
+ private:
+  std::deque<Clock::time_point> recent_;
+  bool stopped_ = false;
+};
+
+// Which downloads a page may start: one for each user gesture on the page, and one more with
+// no gesture at all per page load. Anything beyond is dropped.
+class DownloadAllowance {
+ public:
+  // The user clicked or pressed a key that started a navigation or download on the page.
+  void user_gesture() { gesture_credits_ = 1; }
+  // A new page was loaded.
+  void page_loaded() { ungestured_used_ = false; }
+  // A download starts; tells whether it may go on.
+  bool allow();
+
+ private:
+  int gesture_credits_ = 0;
+  bool ungestured_used_ = false;
+};
+
+}  // namespace brivane::core
