@@ -38,14 +38,18 @@ class RequestFlood {
   bool stopped_ = false;
 };
 
-// Which downloads a page may start: one for each user gesture on the page, and one more with
-// no gesture at all per page load. Anything beyond is dropped.
+// Which downloads a page may start: one for each user gesture on the page (a gesture that led
+// to a new page is spent), and one more with no gesture at all per page load. Anything beyond
+// is dropped.
 class DownloadAllowance {
  public:
   // The user clicked or pressed a key that started a navigation or download on the page.
   void user_gesture() { gesture_credits_ = 1; }
   // A new page was loaded.
-  void page_loaded() { ungestured_used_ = false; }
+  void page_loaded() {
+    gesture_credits_ = 0;
+    ungestured_used_ = false;
+  }
   // A download starts; tells whether it may go on.
   bool allow();
 

@@ -27,9 +27,11 @@ constexpr std::string_view kBlankPage = "about:blank";
 constexpr char kProgramWorld[] = "brivane";
 // A print request this soon after the user's click or key counts as the user's.
 constexpr std::chrono::seconds kUserInputCountsFor{1};
-// A request of the user's that has not started by then is held back by a page that no longer
-// answers (WebKit's own test for that takes about as long).
-constexpr std::chrono::seconds kStartWithin{3};
+// A request of the user's that has not started a load by then may be held back by a page that
+// no longer answers.
+constexpr std::chrono::seconds kStartWithin{2};
+// A page that does not answer a trivial script within this no longer answers at all.
+constexpr std::chrono::seconds kAnswerWithin{1};
 // The pointer over the page while it loads: busy, yet the page can still be used.
 constexpr char kBusyCursor[] = "progress";
 
@@ -208,7 +210,6 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // fragment, and the address is the page's.
   static void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
-    engine->user_action_started();
     const std::string address = engine->view_address();
     if (!webkit_web_view_is_loading(view) || core::same_document(address, engine->committed_)) {
       engine->committed_ = address;
@@ -261,7 +262,6 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
-    engine->user_action_started();
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -365,19 +365,21 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   }
 
   // What the user asks of the page (a load, back, forward, reload) needs the page's process. A
-  // process that no longer answers would hold it back forever: when WebKit already knows it
-  // does not answer, or the request has not started once WebKit finds that out, the process
-  // is ended and the request made again on a fresh one. A new request from the user also lifts
-  // the limits on dialogs and printing.
+  // process that no longer answers (an endless script, a dialog that comes back again and
+  // again) would hold it back forever. When WebKit already knows the process does not answer,
+  // it is ended first. Otherwise, when the request has not started a load within
+  // kStartWithin, the page is asked for a trivial answer; with none within kAnswerWithin, its
+  // process is ended and the request made again on a fresh one. A new request from the user
+  // also lifts the limits on dialogs and printing.
   void run_user_action(std::function<void()> action) {
     page_requests_reset();
     downloads_.user_gesture();
     if (!webkit_web_view_get_is_web_process_responsive(view_.get())) {
       end_page_process();
     }
+    user_action_started();
     pending_action_ = std::move(action);
     pending_action_();
-    pending_deadline_.disconnect();
     pending_deadline_ =
         Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitEngine::on_pending_action_late),
                                        std::chrono::milliseconds(kStartWithin).count());
@@ -386,6 +388,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   void user_action_started() {
     pending_action_ = nullptr;
     pending_deadline_.disconnect();
+    if (probe_) {
+      g_cancellable_cancel(probe_.get());
+      probe_.reset();
+    }
   }
 
   static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
@@ -395,17 +401,47 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     }
   }
 
+  // The request has not started: a same-page move needs no load, a page that does not answer
+  // holds it back. Only the page's answer tells them apart.
   bool on_pending_action_late() {
-    if (pending_action_) {
+    probe_ = GObjectPtr<GCancellable>(g_cancellable_new());
+    // The callback owns a reference of the cancellable: it runs (cancelled) also after the
+    // engine is gone.
+    webkit_web_view_evaluate_javascript(view_.get(), "0", -1, kProgramWorld, nullptr, probe_.get(),
+                                        &WebKitEngine::on_probe_answered,
+                                        g_object_ref(probe_.get()));
+    pending_deadline_ =
+        Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitEngine::on_probe_unanswered),
+                                       std::chrono::milliseconds(kAnswerWithin).count());
+    return false;
+  }
+
+  static void on_probe_answered(GObject* view, GAsyncResult* result, gpointer data) {
+    GObjectPtr<GCancellable> probe(static_cast<GCancellable*>(data));
+    JSCValue* value =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    if (value != nullptr) {
+      g_object_unref(value);
+    }
+    if (g_cancellable_is_cancelled(probe.get())) {
+      return;
+    }
+    // The page answers: it simply had nothing to load.
+    g_cancellable_cancel(probe.get());
+  }
+
+  bool on_probe_unanswered() {
+    if (probe_ && !g_cancellable_is_cancelled(probe_.get()) && pending_action_) {
       retry_pending_action();
+    } else {
+      user_action_started();
     }
     return false;
   }
 
   void retry_pending_action() {
     auto action = std::move(pending_action_);
-    pending_action_ = nullptr;
-    pending_deadline_.disconnect();
+    user_action_started();
     end_page_process();
     action();
   }
@@ -460,6 +496,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   core::RequestFlood::Clock::time_point last_user_input_;
   std::function<void()> pending_action_;  // asked of the page, not started yet
   sigc::connection pending_deadline_;
+  GObjectPtr<GCancellable> probe_;  // asks a page that has not started the request if it answers
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the page engine does around the pages themselves: new windows, downloads, crashed page
 // processes, bad certificates, permission requests, the shared network session, the busy
 // pointer. Real WebKit views against servers on 127.0.0.1.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
@@ -456,6 +457,75 @@ TEST_F(DownloadTest, ADownloadCutOffMidwayLeavesNoFileUnderItsName) {
   // The failed name is free again for the next try.
   server_.on("/broken.bin", attachment("attachment; filename=\"broken.bin\"", "whole"));
   EXPECT_EQ(download("/broken.bin"), "broken.bin");
+}
+
+// A page that starts downloads on its own gets one per page load; the rest never start.
+TEST_F(DownloadTest, APageStartingDownloadsOnItsOwnGetsOne) {
+  std::string frames;
+  for (int i = 1; i <= 5; ++i) {
+    const std::string path = "/auto" + std::to_string(i);
+    server_.on(path, attachment("attachment; filename=\"auto" + std::to_string(i) + ".bin\"", "x"));
+    frames += "<iframe style='display:none' src='" + path + "'></iframe>";
+  }
+  server_.on("/dropper", {html_page("dropper", frames)});
+  engine_->navigate(server_.url("/dropper"));
+  ASSERT_TRUE(shows("dropper"));
+  ASSERT_TRUE(run_until([&] { return !files_in(downloads()).empty(); }));
+  run_for(1500ms);
+  EXPECT_EQ(files_in(downloads()).size(), 1u);
+}
+
+// Cancelled from its notice, a download stops and leaves nothing behind; its line says so.
+TEST_F(DownloadTest, ADownloadCancelledFromItsNoticeLeavesNothing) {
+  BrokenDownloadServer endless;
+  engine_->navigate(endless.url("/endless"));
+  ASSERT_TRUE(run_until([&] { return notice_text() == "ダウンロードしています: broken.bin"; }))
+      << notice_text();
+  ASSERT_TRUE(run_until([&] { return endless.answered() && !files_in(downloads()).empty(); }));
+
+  std::vector<GtkWidget*> buttons;
+  find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_BUTTON, buttons);
+  ASSERT_EQ(buttons.size(), 1u);
+  g_signal_emit_by_name(buttons.front(), "clicked");
+  EXPECT_TRUE(run_until([&] { return notice_text() == "ダウンロードを中止しました: broken.bin"; }))
+      << notice_text();
+  EXPECT_TRUE(run_until([&] { return files_in(downloads()).empty(); }))
+      << *files_in(downloads()).begin();
+}
+
+// The window closing (its engine going) cancels its downloads and removes what they wrote.
+TEST_F(DownloadTest, ADownloadEndsWithItsWindow) {
+  BrokenDownloadServer endless;
+  engine_->navigate(endless.url("/endless"));
+  ASSERT_TRUE(run_until([&] { return endless.answered() && !files_in(downloads()).empty(); }));
+  window_.unset_child();
+  engine_.reset();
+  EXPECT_TRUE(run_until([&] { return files_in(downloads()).empty(); }))
+      << *files_in(downloads()).begin();
+}
+
+// A failed download's line stays while later downloads come and go.
+TEST_F(DownloadTest, ALaterDownloadNeverHidesAnEarlierFailure) {
+  BrokenDownloadServer broken;
+  engine_->navigate(broken.url("/broken"));
+  ASSERT_TRUE(run_until([&] { return broken.answered() && !files_in(downloads()).empty(); }));
+  broken.hang_up();
+  ASSERT_TRUE(
+      run_until([&] { return notice_text() == "ダウンロードできませんでした: broken.bin"; }));
+
+  server_.on("/good", attachment("attachment; filename=\"good.txt\"", "good"));
+  ASSERT_EQ(download("/good"), "good.txt");
+  std::vector<GtkWidget*> labels;
+  find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_LABEL, labels);
+  std::vector<std::string> texts;
+  for (GtkWidget* label : labels) {
+    texts.push_back(gtk_label_get_text(GTK_LABEL(label)));
+  }
+  EXPECT_THAT(texts, ::testing::Contains("ダウンロードできませんでした: broken.bin"));
+  // The saved line goes by itself; the failure stays until the user closes it.
+  run_for(PageNotice::kShownFor + 1s);
+  EXPECT_TRUE(notice_shown());
+  EXPECT_EQ(notice_text(), "ダウンロードできませんでした: broken.bin");
 }
 
 TEST_F(DownloadTest, TheNoticeGoesAwayByItself) {

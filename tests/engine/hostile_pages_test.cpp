@@ -1,0 +1,271 @@
+// Pages that try what a page may not: open other pages on their own or from a frame of another
+// site, reach local files, keep the address box on a page that is not shown, or hold the
+// window with dialogs, endless scripts and print requests. Real WebKit views against servers
+// on 127.0.0.1, with real clicks from the test's own X display.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/init.h>
+#include <gtkmm/window.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "support/main_loop.h"
+#include "support/page_server.h"
+#include "support/page_view.h"
+#include "webkit_engine.h"
+
+namespace brivane::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::html_page;
+using testing::PageServer;
+using testing::run_for;
+using testing::run_until;
+
+// A button filling the top-left 400 x 300 pixels of the page. A click titles the page
+// "clicked", then runs `onclick`.
+std::string button_page(const std::string& title, const std::string& onclick) {
+  return html_page(title,
+                   "<style>body{margin:0}button{position:fixed;left:0;top:0;width:400px;"
+                   "height:300px}</style><button onclick=\"document.title='clicked';" +
+                       onclick + "\">go</button>");
+}
+
+// Clicks the test's own X display at (x, y); the window lies at the top-left corner.
+void click_at(int x, int y) {
+  const std::string command =
+      "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+  gint status = 0;
+  ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
+              g_spawn_check_wait_status(status, nullptr))
+      << command;
+}
+
+class HostilePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.on("/start", {html_page("start")});
+    engine_ = make_webkit_engine();
+    window_.set_default_size(800, 600);
+    window_.set_child(engine_->widget());
+    window_.present();
+  }
+  void TearDown() override { engine_.reset(); }
+
+  std::string title() const {
+    gchar* value = nullptr;
+    g_object_get(testing::page_view_in(engine_->widget().gobj()), "title", &value, nullptr);
+    std::string text = value != nullptr ? value : "";
+    g_free(value);
+    return text;
+  }
+  bool loading() const {
+    gboolean value = FALSE;
+    g_object_get(testing::page_view_in(engine_->widget().gobj()), "is-loading", &value, nullptr);
+    return value;
+  }
+  bool shows(const std::string& page_title, std::chrono::milliseconds limit = 20s) {
+    return run_until([&] { return !loading() && title() == page_title; }, limit);
+  }
+  void open(const std::string& path, const std::string& page_title) {
+    engine_->navigate(server_.url(path));
+    ASSERT_TRUE(shows(page_title)) << path;
+  }
+
+  // Clicks the page until `done` holds: a page just loaded takes input only once it is drawn,
+  // which on a busy machine can take a while.
+  bool click_until(const std::function<bool()>& done) {
+    for (int tries = 0; tries < 10; ++tries) {
+      click_at(200, 150);
+      if (run_until(done, 1s)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  PageServer server_;
+  PageServer other_site_;  // another port: another origin
+  Gtk::Window window_;
+  std::unique_ptr<Engine> engine_;
+};
+
+// What a page asks for and whether the user clicked; the page it wanted must never load, and
+// the page stays where it was.
+struct RefusedWindowCase {
+  const char* name;
+  std::string onclick;  // run on the user's click
+  std::string on_load;  // run by the page on its own
+};
+
+TEST_F(HostilePageTest, NewWindowsThePageMayNotOpenNeverLoad) {
+  const std::string passwd = "window.open('file:///etc/passwd')";
+  const RefusedWindowCase cases[] = {
+      {"on its own", "", "setTimeout(() => window.open('/popped'), 50)"},
+      {"a local file on its own", "", "setTimeout(() => " + passwd + ", 50)"},
+      {"a local file on a click", passwd, ""},
+      {"a folder listing", "window.open('file:///')", ""},
+      {"a data page running script",
+       "window.open('data:text/html,<script>document.title=1<\\/script>')", ""},
+      {"the engine's own pages", "window.open('webkit://gpu')", ""},
+      {"a script address", "window.open('javascript:document.title=1')", ""},
+  };
+  int n = 0;
+  for (const auto& [name, onclick, on_load] : cases) {
+    const std::string path = "/refused" + std::to_string(++n);
+    std::string page = button_page(path.substr(1), onclick);
+    if (!on_load.empty()) {
+      page += "<script>" + on_load + "</script>";
+    }
+    server_.on(path, {page});
+    open(path, path.substr(1));
+    const std::string shown_title = onclick.empty() ? path.substr(1) : "clicked";
+    if (!onclick.empty()) {
+      ASSERT_TRUE(click_until([&] { return title() == "clicked"; })) << name;
+    }
+    run_for(1500ms);
+    EXPECT_EQ(title(), shown_title) << name;
+    EXPECT_EQ(engine_->location_url(), server_.url(path)) << name;
+    EXPECT_EQ(server_.requests("/popped"), 0) << name;
+  }
+}
+
+TEST_F(HostilePageTest, ANewWindowTheUserClickedForOpensInTheSameView) {
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"window.open", button_page("opener", "window.open('/popped')")},
+      {"a link for a new window",
+       html_page("opener",
+                 "<style>body{margin:0}a{display:block;width:400px;height:300px}</style>"
+                 "<a href='/popped' target='_blank'>open</a>")},
+  };
+  for (const auto& [name, body] : cases) {
+    server_.on("/opener", {body});
+    open("/opener", "opener");
+    const int before = server_.requests("/popped");
+    EXPECT_TRUE(click_until([&] { return server_.requests("/popped") > before; })) << name;
+    EXPECT_TRUE(shows("popped", 10s)) << name;
+    EXPECT_EQ(engine_->location_url(), server_.url("/popped")) << name;
+    EXPECT_EQ(server_.requests("/popped"), before + 1) << name;
+  }
+}
+
+// A frame of another site may not move the page around it, neither by its location (which
+// WebKit refuses) nor by opening a window.
+TEST_F(HostilePageTest, AFrameOfAnotherSiteCannotOpenAPageInTheWindow) {
+  other_site_.on("/frame",
+                 {button_page("frame", "parent.postMessage('clicked', '*'); window.open('" +
+                                           server_.url("/popped") + "')")});
+  server_.on("/framed", {html_page("framed",
+                                   "<style>body{margin:0}iframe{border:0}</style>"
+                                   "<iframe src='" +
+                                       other_site_.url("/frame") +
+                                       "' width=400 height=300></iframe><script>"
+                                       "addEventListener('message', e => "
+                                       "document.title = 'frame ' + e.data)"
+                                       "</script>")});
+  open("/framed", "framed");
+  ASSERT_TRUE(run_until([&] { return other_site_.requests("/frame") == 1; }));
+  // The frame tells the page around it when the click has reached it.
+  ASSERT_TRUE(click_until([&] { return title() == "frame clicked"; }));
+  run_for(1500ms);
+  EXPECT_EQ(title(), "frame clicked");
+  EXPECT_EQ(server_.requests("/popped"), 0);
+  EXPECT_EQ(engine_->location_url(), server_.url("/framed"));
+}
+
+// A load that never commits leaves the address of the page still on screen, however the page
+// or the user ends it.
+TEST_F(HostilePageTest, ALoadStoppedBeforeItCommitsLeavesTheShownAddress) {
+  open("/start", "start");
+  engine_->navigate(server_.url("/slow"));
+  ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1; }));
+  engine_->stop();
+  run_for(300ms);
+  EXPECT_EQ(engine_->location_url(), server_.url("/start"));
+  EXPECT_EQ(title(), "start");
+
+  // The page itself starts a load and stops it before anything arrives.
+  server_.on("/faker",
+             {button_page("faker", "location.href='/slow'; setTimeout(() => window.stop(), 10)")});
+  open("/faker", "faker");
+  ASSERT_TRUE(click_until([&] { return server_.requests("/slow") >= 2; }));
+  run_for(500ms);
+  EXPECT_EQ(engine_->location_url(), server_.url("/faker"));
+  server_.finish_slow_pages();
+}
+
+// Pages that would hold the window; each time the user's next navigation must get through
+// within a few seconds.
+TEST_F(HostilePageTest, APageThatHoldsTheWindowNeverBlocksTheUsersNextPage) {
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"an alert loop", "setTimeout(() => { for (;;) alert('again'); }, 50)"},
+      {"a confirm loop", "setTimeout(() => { for (;;) confirm('again?'); }, 50)"},
+      {"a prompt loop", "setTimeout(() => { for (;;) prompt('again?'); }, 50)"},
+      {"a busy script", "setTimeout(() => { for (;;) {} }, 50)"},
+      {"a print loop", "setTimeout(() => { for (;;) print(); }, 50)"},
+  };
+  int n = 0;
+  for (const auto& [name, script] : cases) {
+    const std::string path = "/holder" + std::to_string(++n);
+    server_.on(path, {html_page(path.substr(1), "<script>" + script + "</script>")});
+    engine_->navigate(server_.url(path));
+    ASSERT_TRUE(run_until([&] { return title() == path.substr(1); })) << name;
+    run_for(1s);
+
+    const auto asked = std::chrono::steady_clock::now();
+    engine_->navigate(server_.url("/start"));
+    EXPECT_TRUE(shows("start", 15s)) << name;
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, 8s) << name;
+    EXPECT_EQ(engine_->location_url(), server_.url("/start")) << name;
+    std::cout << name << ": the next page after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+  }
+}
+
+// Dialogs beyond the limit are answered unseen, so a page asking again and again goes on
+// without the user. The test stands in for the user: it answers (cancels) each dialog the
+// engine lets through before WebKit would show it.
+TEST_F(HostilePageTest, AFloodOfDialogsIsCutOffAfterThreeUntilTheUserNavigates) {
+  const std::string asker =
+      "<script>setTimeout(() => { let yes = 0;"
+      "for (let i = 0; i < 50; ++i) { if (confirm('again?')) ++yes; alert('and'); }"
+      "document.title = location.pathname + ' ' + yes; }, 50)</script>";
+  server_.on("/asker", {html_page("asker", asker)});
+  server_.on("/asker2", {html_page("asker2", asker)});
+  int shown = 0;
+  g_signal_connect(testing::page_view_in(engine_->widget().gobj()), "script-dialog",
+                   G_CALLBACK(+[](GObject*, gpointer, int* count) -> gboolean {
+                     ++*count;
+                     return TRUE;
+                   }),
+                   &shown);
+  engine_->navigate(server_.url("/asker"));
+  EXPECT_TRUE(run_until([&] { return title() == "/asker 0"; }, 10s)) << title();
+  EXPECT_EQ(shown, 3);
+
+  // The user's next page may ask again, three times.
+  engine_->navigate(server_.url("/asker2"));
+  EXPECT_TRUE(run_until([&] { return title() == "/asker2 0"; }, 10s)) << title();
+  EXPECT_EQ(shown, 6);
+}
+
+}  // namespace
+}  // namespace brivane::engine
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  gtk_init();
+  Gtk::init_gtkmm_internals();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,97 @@
+// What a page may ask of the browser: new windows, dialogs, print requests, downloads.
+#include "page_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace brivane::core {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(PageRules, ANewWindowLoadsInTheSameViewOnlyOnTheUsersRequestFromThePageItself) {
+  const char* page = "http://news.test/today";
+  const struct {
+    const char* target;
+    const char* requester;
+    bool gesture;
+    bool allowed;
+  } cases[] = {
+      {"http://news.test/story", "http://news.test/today", true, true},
+      {"https://other.test/", "http://news.test/", true, true},  // the page may link anywhere
+      {"HTTP://other.test/", "http://NEWS.test:80/x", true, true},
+      // Without the user's click or key, nothing opens.
+      {"http://news.test/story", "http://news.test/today", false, false},
+      // Only web addresses.
+      {"file:///etc/passwd", "http://news.test/today", true, false},
+      {"file:///", "http://news.test/today", true, false},
+      {"data:text/html,<script>alert(1)</script>", "http://news.test/", true, false},
+      {"webkit://gpu", "http://news.test/", true, false},
+      {"javascript:alert(1)", "http://news.test/", true, false},
+      {"about:blank", "http://news.test/", true, false},
+      {"http:///nohost", "http://news.test/", true, false},
+      // A frame of another origin, or a requester the engine could not name.
+      {"http://news.test/story", "http://ads.test/frame", true, false},
+      {"http://news.test/story", "https://news.test/", true, false},      // another scheme
+      {"http://news.test/story", "http://news.test:8080/", true, false},  // another port
+      {"http://news.test/story", "", true, false},
+      {"http://news.test/story", "not an address", true, false},
+  };
+  for (const auto& [target, requester, gesture, allowed] : cases) {
+    EXPECT_EQ(may_open_in_same_view(target, requester, page, gesture), allowed)
+        << target << " from " << requester << (gesture ? " with" : " without") << " a gesture";
+  }
+  // A blank view has no page to open anything from.
+  EXPECT_FALSE(may_open_in_same_view("http://news.test/", "http://news.test/", "", true));
+}
+
+TEST(PageRules, SameDocumentIgnoresOnlyTheFragment) {
+  EXPECT_TRUE(same_document("http://a.test/p#one", "http://a.test/p#two"));
+  EXPECT_TRUE(same_document("http://a.test/p", "http://a.test/p#top"));
+  EXPECT_FALSE(same_document("http://a.test/p?x#one", "http://a.test/p#one"));
+  EXPECT_FALSE(same_document("http://bank.test/login", "http://a.test/p"));
+}
+
+TEST(RequestFlood, ThreeWithinTenSecondsThenNoneUntilTheUserNavigates) {
+  RequestFlood flood;
+  const auto t = RequestFlood::Clock::time_point{} + 1h;
+  EXPECT_TRUE(flood.allow(t));
+  EXPECT_TRUE(flood.allow(t + 1s));
+  EXPECT_TRUE(flood.allow(t + 2s));
+  EXPECT_FALSE(flood.allow(t + 3s));
+  // Stopped stays stopped, however long the page waits.
+  EXPECT_FALSE(flood.allow(t + 1h));
+  flood.reset();
+  EXPECT_TRUE(flood.allow(t + 1h));
+}
+
+TEST(RequestFlood, RequestsSpreadOutAreNeverAFlood) {
+  RequestFlood flood;
+  auto t = RequestFlood::Clock::time_point{} + 1h;
+  for (int i = 0; i < 20; ++i, t += 4s) {
+    EXPECT_TRUE(flood.allow(t)) << i;
+  }
+}
+
+TEST(DownloadAllowance, OnePerGestureAndOneWithoutAGesturePerPage) {
+  DownloadAllowance allowance;
+  EXPECT_TRUE(allowance.allow());   // the page's one download of its own
+  EXPECT_FALSE(allowance.allow());  // and no more
+  EXPECT_FALSE(allowance.allow());
+  allowance.user_gesture();
+  allowance.user_gesture();  // gestures do not pile up
+  EXPECT_TRUE(allowance.allow());
+  EXPECT_FALSE(allowance.allow());
+  allowance.page_loaded();
+  EXPECT_TRUE(allowance.allow());
+  EXPECT_FALSE(allowance.allow());
+  // A gesture that loaded a new page gives that page no extra download.
+  allowance.user_gesture();
+  allowance.page_loaded();
+  EXPECT_TRUE(allowance.allow());
+  EXPECT_FALSE(allowance.allow());
+}
+
+}  // namespace
+}  // namespace brivane::core
