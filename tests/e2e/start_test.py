@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Start: the main window opens in place and loads the page the home page file names."""
 
+import os
+import shutil
+
 import brivane_e2e as e2e
 
 
@@ -17,6 +20,33 @@ class StartTest(e2e.BrowserTestCase):
         windows = e2e.mapped_windows()
         self.assertEqual(windows, [main], self.program.report("other windows are on screen"))
         self.assertIsNone(self.program.process.poll(), self.program.report("program ended"))
+
+
+class UnusableDataFolderTest(e2e.BrowserTestCase):
+    """The folders the page engine keeps site data and cache in are files here."""
+
+    def setUp(self):
+        self.blocked = []
+        for variable, fallback in (("XDG_DATA_HOME", ".local/share"), ("XDG_CACHE_HOME", ".cache")):
+            base = os.environ.get(variable) or os.path.join(os.environ["HOME"], fallback)
+            os.makedirs(base, exist_ok=True)
+            path = os.path.join(base, "brivane-web")
+            shutil.rmtree(path, ignore_errors=True)
+            with open(path, "w") as file:
+                file.write("not a folder")
+            self.blocked.append(path)
+        self.addCleanup(lambda: [os.remove(path) for path in self.blocked])
+        super().setUp()
+
+    def test_browses_without_keeping_data_and_says_so_once(self):
+        self.wait_for_window(e2e.MAIN_SIZE, "main")
+        self.wait_for_home_page()
+        self.assertIsNone(self.program.process.poll(), self.program.report("program ended"))
+        said = [line for line in self.program.log().splitlines() if "cannot be used" in line]
+        self.assertEqual(len(said), 1, self.program.report("not said exactly once"))
+        for path in self.blocked:
+            with open(path) as file:
+                self.assertEqual(file.read(), "not a folder")
 
 
 if __name__ == "__main__":
