@@ -31,6 +31,7 @@ FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget*
   }
 
   signal_close_request().connect(sigc::mem_fun(*this, &FormWindow::on_window_close_request), false);
+  signal_hide().connect(sigc::mem_fun(*this, &FormWindow::on_window_hide));
 }
 
 void FormWindow::bring_to_front() {
@@ -76,6 +77,16 @@ void FormWindow::move_focus(int step) {
     next = (next + step + size) % size;
     if (chain[next]->grab_focus()) {
       return;
+    }
+  }
+}
+
+// A closed window's dialogs (a page's print dialog, a login) go with it: left open, they would
+// act for a window that is gone and keep the program from ending.
+void FormWindow::on_window_hide() {
+  for (Gtk::Window* toplevel : Gtk::Window::list_toplevels()) {
+    if (toplevel->get_transient_for() == this) {
+      gtk_window_destroy(toplevel->gobj());
     }
   }
 }

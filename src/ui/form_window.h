@@ -11,7 +11,7 @@ namespace brivane::ui {
 
 // A top-level window built from its control table: its caption, client size and place, the
 // program icon, the keyboard focus order of the table, and its life in the window registry
-// (closing it destroys it with everything it holds).
+// (closing it destroys it with everything it holds, the dialogs it has opened included).
 class FormWindow : public Gtk::Window, public core::RegisteredWindow {
  public:
   // `page_view` is the managed widget shown in place of the table's Browser control.
@@ -29,6 +29,7 @@ class FormWindow : public Gtk::Window, public core::RegisteredWindow {
  private:
   bool on_window_key_pressed(guint keyval, guint keycode, Gdk::ModifierType state);
   bool on_window_close_request();
+  void on_window_hide();
   void move_focus(int step);
 
   core::WindowKind kind_;

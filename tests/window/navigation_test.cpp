@@ -215,6 +215,29 @@ TEST_F(NavigationTest, ClosingTheMainWindowWhileAnotherIsOpenKeepsTheProgramRunn
   EXPECT_EQ(program_ends, 1);
 }
 
+// A dialog a page opened over its window (print, login) goes when that window closes, also
+// when the program ends with it.
+TEST_F(NavigationTest, ClosingAWindowClosesItsDialogs) {
+  for (const bool last : {false, true}) {
+    windows->show(WindowKind::Main);
+    windows->show(WindowKind::Results);
+    GtkWidget* dialog = gtk_window_new();
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), window(WindowKind::Results).gobj());
+    gtk_window_present(GTK_WINDOW(dialog));
+    gpointer alive = dialog;
+    g_object_add_weak_pointer(G_OBJECT(dialog), &alive);
+    if (last) {
+      window(WindowKind::Main).close();
+    }
+    window(WindowKind::Results).close();
+    EXPECT_TRUE(testing::run_until([&] { return alive == nullptr; })) << "last window: " << last;
+    if (alive != nullptr) {
+      g_object_remove_weak_pointer(G_OBJECT(dialog), &alive);
+      gtk_window_destroy(GTK_WINDOW(dialog));
+    }
+  }
+}
+
 TEST_F(NavigationTest, AClosedWindowComesBackWithItsInitialState) {
   windows->show(WindowKind::Main);
   windows->show(WindowKind::Results);
