@@ -31,12 +31,17 @@ class Engine {
     return status_text_change_;
   }
 
+  // Raised when Tab or Shift+Tab walked off the end of the page's own links and fields, so the
+  // window's next control in that direction takes the focus. Carries whether it was forwards.
+  sigc::signal<void(bool)>& signal_focus_leaves_page() { return focus_leaves_page_; }
+
   // The widget that draws the page. It is made managed: the widget tree it is put in owns it.
   // The engine keeps alive what it uses, so the engine and that tree may go in either order.
   virtual Gtk::Widget& widget() = 0;
 
  protected:
   sigc::signal<void(const std::string&)> status_text_change_;
+  sigc::signal<void(bool)> focus_leaves_page_;
 };
 
 using EngineFactory = std::function<std::unique_ptr<Engine>()>;

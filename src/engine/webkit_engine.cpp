@@ -1,5 +1,6 @@
 #include "webkit_engine.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerlegacy.h>
 #include <gtkmm/init.h>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "crash_recovery.h"
@@ -30,6 +32,8 @@ constexpr std::chrono::seconds kUserInputCountsFor{1};
 // A request of the user's that has not started a load by then may be held back by a page that
 // no longer answers.
 constexpr std::chrono::seconds kStartWithin{2};
+// The page hands the focus back this soon after the Tab that walked off its end.
+constexpr std::chrono::seconds kTabLeavesWithin{2};
 // A page that does not answer a trivial script within this no longer answers at all.
 constexpr std::chrono::seconds kAnswerWithin{1};
 // The pointer over the page while it loads: busy, yet the page can still be used.
@@ -121,6 +125,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     input->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     input->signal_event().connect(sigc::mem_fun(*this, &WebKitEngine::on_page_input), false);
     Glib::wrap(GTK_WIDGET(view_.get()))->add_controller(input);
+    view_handlers_.connect("notify::has-focus", G_CALLBACK(&WebKitEngine::on_page_focus_changed),
+                           this);
   }
 
   ~WebKitEngine() override {
@@ -361,7 +367,36 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     if (type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::KEY_PRESS) {
       last_user_input_ = core::RequestFlood::Clock::now();
     }
+    // Tab on the page itself (not in one of the engine's dialogs over it) goes to the page,
+    // which walks its own links and fields; when it has none left, the view lets the focus go.
+    if (type == Gdk::Event::Type::KEY_PRESS && gtk_widget_has_focus(GTK_WIDGET(view_.get()))) {
+      const guint key = event->get_keyval();
+      const bool shift =
+          (event->get_modifier_state() & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{};
+      if (key == GDK_KEY_Tab || key == GDK_KEY_KP_Tab || key == GDK_KEY_ISO_Left_Tab) {
+        tab_forward_ = key != GDK_KEY_ISO_Left_Tab && !shift;
+        tab_at_ = core::RequestFlood::Clock::now();
+      }
+    }
     return false;
+  }
+
+  // The view lost the focus right after a Tab it passed to the page: the page's walk ran off
+  // its end.
+  static void on_page_focus_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    if (gtk_widget_has_focus(GTK_WIDGET(view)) || !engine->tab_at_) {
+      return;
+    }
+    const bool recent = core::RequestFlood::Clock::now() - *engine->tab_at_ < kTabLeavesWithin;
+    engine->tab_at_.reset();
+    if (recent) {
+      // Told once the view has finished handing the focus on, so the window's own move comes
+      // last.
+      const bool forward = engine->tab_forward_;
+      Glib::signal_idle().connect_once(sigc::track_obj(
+          [engine, forward] { engine->focus_leaves_page_.emit(forward); }, *engine));
+    }
   }
 
   // What the user asks of the page (a load, back, forward, reload) needs the page's process. A
@@ -494,6 +529,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   core::RequestFlood print_flood_;
   core::DownloadAllowance downloads_;
   core::RequestFlood::Clock::time_point last_user_input_;
+  std::optional<core::RequestFlood::Clock::time_point> tab_at_;  // Tab passed to the page
+  bool tab_forward_ = true;
   std::function<void()> pending_action_;  // asked of the page, not started yet
   sigc::connection pending_deadline_;
   GObjectPtr<GCancellable> probe_;  // asks a page that has not started the request if it answers

@@ -43,6 +43,8 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       sigc::mem_fun(*this, &BrowserWindow::on_home_settings_button_clicked));
   engine_->signal_status_text_change().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_engine_status_text_change));
+  engine_->signal_focus_leaves_page().connect(
+      sigc::mem_fun(*this, &BrowserWindow::focus_past_page));
   install_browser_keys(*this);
 }
 

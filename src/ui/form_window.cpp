@@ -11,7 +11,10 @@ namespace brivane::ui {
 
 FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget* page_view,
                        Shell& shell)
-    : kind_(kind), shell_(shell), layout_(*Gtk::make_managed<FormLayout>(form, page_view)) {
+    : kind_(kind),
+      shell_(shell),
+      page_view_(page_view),
+      layout_(*Gtk::make_managed<FormLayout>(form, page_view)) {
   set_title(to_ustring(form.caption));
   set_default_size(to_pixels(form.client_width), to_pixels(form.client_height));
   set_child(layout_);
@@ -19,15 +22,20 @@ FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget*
     place_client_area(*this, to_pixels(form.position->x), to_pixels(form.position->y));
   }
 
-  // The toolkit orders the focus by position on the window; the table's order rules instead.
+  // The toolkit orders the focus by position on the window; the table's order rules instead,
+  // both for Tab and Shift+Tab and for the toolkit's own moves (Tab past the last widget of a
+  // page's dialog, Tab on a page view that has nothing of its own to walk).
+  g_signal_connect(gobj(), "move-focus", G_CALLBACK(&FormWindow::on_window_move_focus), this);
   focus_keys_ = Gtk::EventControllerKey::create();
   focus_keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
   focus_keys_->signal_key_pressed().connect(
       sigc::mem_fun(*this, &FormWindow::on_window_key_pressed), false);
   add_controller(focus_keys_);
+  // The first focus shows, as every move of the focus by the keyboard does.
   const auto chain = layout_.focus_chain();
   if (!chain.empty()) {
     set_focus(*chain.front());
+    set_focus_visible(true);
   }
 
   signal_close_request().connect(sigc::mem_fun(*this, &FormWindow::on_window_close_request), false);
@@ -43,8 +51,12 @@ bool FormWindow::on_window_key_pressed(guint keyval, guint, Gdk::ModifierType st
   const bool with_other_modifiers =
       (state & (Gdk::ModifierType::CONTROL_MASK | Gdk::ModifierType::ALT_MASK)) !=
       Gdk::ModifierType{};
-  if (with_other_modifiers) {
+  // Inside the page, Tab belongs to the page and the engine's dialogs over it.
+  if (with_other_modifiers || focus_in_page()) {
     return false;
+  }
+  if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_KP_Tab || keyval == GDK_KEY_ISO_Left_Tab) {
+    set_focus_visible(true);
   }
   if (keyval == GDK_KEY_Tab || keyval == GDK_KEY_KP_Tab) {
     move_focus((state & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType{} ? -1 : 1);
@@ -55,6 +67,35 @@ bool FormWindow::on_window_key_pressed(guint keyval, guint, Gdk::ModifierType st
     return true;
   }
   return false;
+}
+
+bool FormWindow::focus_in_page() const {
+  const Gtk::Widget* focused = get_focus();
+  return page_view_ != nullptr && focused != nullptr &&
+         (focused == page_view_ || focused->is_ancestor(*page_view_));
+}
+
+void FormWindow::on_window_move_focus(GtkWidget*, GtkDirectionType direction, gpointer self) {
+  auto* window = static_cast<FormWindow*>(self);
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) {
+    return;
+  }
+  g_signal_stop_emission_by_name(window->gobj(), "move-focus");
+  // Within the page, its dialogs walk their own widgets first.
+  if (window->focus_in_page() &&
+      window->page_view_->child_focus(static_cast<Gtk::DirectionType>(direction))) {
+    return;
+  }
+  window->set_focus_visible(true);
+  window->move_focus(direction == GTK_DIR_TAB_FORWARD ? 1 : -1);
+}
+
+void FormWindow::focus_past_page(bool forward) {
+  if (page_view_ != nullptr) {
+    page_view_->grab_focus();
+  }
+  set_focus_visible(true);
+  move_focus(forward ? 1 : -1);
 }
 
 void FormWindow::move_focus(int step) {

@@ -25,16 +25,22 @@ class FormWindow : public Gtk::Window, public core::RegisteredWindow {
 
  protected:
   Shell& shell() { return shell_; }
+  // Moves the focus from the page view to the next control of the table in that direction
+  // (the page's own Tab walk ran off its end).
+  void focus_past_page(bool forward);
 
  private:
   bool on_window_key_pressed(guint keyval, guint keycode, Gdk::ModifierType state);
   bool on_window_close_request();
   void on_window_hide();
+  static void on_window_move_focus(GtkWidget* window, GtkDirectionType direction, gpointer self);
+  bool focus_in_page() const;
   void move_focus(int step);
 
   core::WindowKind kind_;
   Shell& shell_;
-  FormLayout& layout_;  // the window's child: the widget tree owns it
+  Gtk::Widget* page_view_;  // none on a window without a page
+  FormLayout& layout_;      // the window's child: the widget tree owns it
   Glib::RefPtr<Gtk::EventControllerKey> focus_keys_;
   bool on_screen_ = false;
 };

@@ -239,7 +239,13 @@ bool press_tab(Gtk::Window& window, bool backwards) {
       g_signal_emit_by_name(keys->gobj(), "key-pressed",
                             backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab, 0u,
                             backwards ? GDK_SHIFT_MASK : 0, &handled);
-      return handled;
+      // A Tab the window leaves to the page, which (a recording engine's page) does not use
+      // it, moves the focus the toolkit's way.
+      if (!handled) {
+        g_signal_emit_by_name(window.gobj(), "move-focus",
+                              backwards ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD);
+      }
+      return true;
     }
   }
   return false;

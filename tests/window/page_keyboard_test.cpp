@@ -1,0 +1,112 @@
+// The keyboard inside a real page: Tab and Shift+Tab walk the page's own fields and links, and
+// leave it for the window's controls in the table's order. Real WebKit in a real window, keys
+// pressed on the test's own X display.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "browser_window.h"
+#include "home_page_file.h"
+#include "support/main_loop.h"
+#include "support/page_server.h"
+#include "support/page_view.h"
+#include "webkit_engine.h"
+#include "windows.h"
+
+// Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
+#include <gdk/x11/gdkx.h>
+
+namespace brivane {
+namespace {
+
+using namespace std::chrono_literals;
+using core::WindowKind;
+
+bool xdotool(const std::string& arguments) {
+  const std::string command = "xdotool " + arguments;
+  gint status = 0;
+  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
+         g_spawn_check_wait_status(status, nullptr);
+}
+
+// Two fields and a link; the title tells what the fields hold and which element has the focus.
+const std::string kFormPage = testing::html_page(
+    "form",
+    "<input id=first><input id=second><a id=link href='/next'>next</a><script>"
+    "const show = () => document.title = first.value + '|' + second.value + '|' +"
+    "  (document.activeElement ? document.activeElement.id : '');"
+    "for (const e of [first, second, link]) { e.addEventListener('focus', show);"
+    "  e.addEventListener('input', show); }"
+    "addEventListener('blur', () => document.title = first.value + '|' + second.value + '|out');"
+    "</script>");
+
+class PageKeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.on("/form", {kFormPage});
+    ASSERT_EQ(core::save_home_page(server_.url("/form")), core::SaveOutcome::Saved);
+    windows_->show(WindowKind::Main);
+    ASSERT_TRUE(testing::run_until([&] { return main().get_mapped() && title() == "form"; }));
+    const auto xid = gdk_x11_surface_get_xid(main().get_surface()->gobj());
+    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(xid)));
+    ASSERT_TRUE(testing::run_until([&] { return main().is_active(); }));
+  }
+  void TearDown() override {
+    windows_.reset();
+    testing::drain_main_loop();
+  }
+
+  ui::BrowserWindow& main() { return windows_->browser(WindowKind::Main); }
+  std::string title() {
+    GObject* view = testing::page_view_in(main().engine().widget().gobj());
+    gchar* value = nullptr;
+    g_object_get(view, "title", &value, nullptr);
+    std::string text = value != nullptr ? value : "";
+    g_free(value);
+    return text;
+  }
+  bool focus_on(const char* control) {
+    Gtk::Widget* focused = main().get_focus();
+    Gtk::Widget& wanted = main().controls().widget(control);
+    return focused != nullptr && (focused == &wanted || focused->is_ancestor(wanted));
+  }
+  // Presses `keys` and waits until the page's title is `expected`.
+  bool keys_then_title(const std::string& keys, const std::string& expected) {
+    EXPECT_TRUE(xdotool("key --clearmodifiers --delay 50 " + keys)) << keys;
+    return testing::run_until([&] { return title() == expected; }, 10s);
+  }
+  bool type_then_title(const std::string& text, const std::string& expected) {
+    EXPECT_TRUE(xdotool("type --delay 50 " + text)) << text;
+    return testing::run_until([&] { return title() == expected; }, 10s);
+  }
+
+  testing::PageServer server_;
+  std::unique_ptr<app::Windows> windows_ =
+      std::make_unique<app::Windows>(engine::make_webkit_engine, [] {});
+};
+
+TEST_F(PageKeyboardTest, TabWalksThePageThenLeavesItForTheNextControlAndComesBack) {
+  ASSERT_TRUE(main().controls().widget("WebBrowser1").grab_focus());
+  // The page's first Tab reaches its first field.
+  ASSERT_TRUE(keys_then_title("Tab", "||first")) << title();
+  ASSERT_TRUE(type_then_title("abc", "abc||first")) << title();
+  ASSERT_TRUE(keys_then_title("Tab", "abc||second")) << title();
+  ASSERT_TRUE(type_then_title("def", "abc|def|second")) << "typed text lands in the second field";
+  ASSERT_TRUE(keys_then_title("Tab", "abc|def|link")) << title();
+
+  // Past the link, the page lets go: the next control after the page in the table is Back.
+  EXPECT_TRUE(xdotool("key --clearmodifiers Tab"));
+  EXPECT_TRUE(testing::run_until([&] { return focus_on("Command1"); }, 10s))
+      << "focus on " << (main().get_focus() ? main().get_focus()->get_name() : "nothing");
+  EXPECT_TRUE(main().get_focus_visible()) << "the focus ring shows on the control";
+
+  // Shift+Tab from Back goes back into the page.
+  EXPECT_TRUE(xdotool("key --clearmodifiers shift+Tab"));
+  EXPECT_TRUE(testing::run_until([&] { return focus_on("WebBrowser1"); }, 10s));
+  // Nothing typed was lost on the way.
+  EXPECT_EQ(title().substr(0, 8), "abc|def|");
+}
+
+}  // namespace
+}  // namespace brivane
