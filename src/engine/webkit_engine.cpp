@@ -10,9 +10,11 @@
 #include "crash_recovery.h"
 #include "downloads.h"
 #include "graphics_device.h"
+#include "japanese_pages.h"
 #include "notice_pages.h"
 #include "page_notice.h"
 #include "typed_address.h"
+#include "unlabeled_pages.h"
 #include "web_session.h"
 
 namespace brivane::engine {
@@ -53,6 +55,7 @@ WebKitSettings* shared_page_settings() {
       webkit_settings_set_hardware_acceleration_policy(created,
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    use_japanese_page_settings(created);
     return created;
   }();
   return settings;
@@ -101,6 +104,8 @@ class WebKitEngine final : public Engine {
     g_signal_connect(view_, "notify::is-loading", G_CALLBACK(&WebKitEngine::on_cursor_changed),
                      this);
     g_signal_connect(view_, "notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed), this);
+    // After the engine's own handlers, which report every load event and failure first.
+    unlabeled_pages_ = std::make_unique<UnlabeledPages>(view_);
   }
 
   ~WebKitEngine() override {
@@ -267,6 +272,7 @@ class WebKitEngine final : public Engine {
   sigc::connection reload_;
   GdkCursor* busy_cursor_ = nullptr;
   GdkCursor* page_cursor_ = nullptr;  // the pointer the page last asked for
+  std::unique_ptr<UnlabeledPages> unlabeled_pages_;
 };
 
 }  // namespace
