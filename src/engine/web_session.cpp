@@ -6,6 +6,7 @@
 #include <string>
 
 #include "downloads.h"
+#include "japanese_pages.h"
 
 namespace brivane::engine {
 
@@ -21,6 +22,7 @@ WebKitNetworkSession* shared_network_session() {
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_network_session_set_tls_errors_policy(created, WEBKIT_TLS_ERRORS_POLICY_FAIL);
     save_downloads(created);
+    use_locale_languages();
     return created;
   }();
   return session;

@@ -267,6 +267,96 @@ TEST_F(JapanesePagesTest, AnAnswerToAFormSentWithPostIsNeverReadAgain) {
   EXPECT_EQ(run_script("document.getElementById('sample').textContent"), kSample);
 }
 
+// --- Languages ---------------------------------------------------------------------------
+
+// Run as `japanese_pages_test --report-languages`: loads one page and prints the Accept-Language
+// header the server saw and the page's navigator.language, one per line. The languages are
+// taken from the locale once per process, so each locale needs a process of its own.
+int report_languages() {
+  PageServer server;
+  auto engine = make_webkit_engine();
+  Gtk::Window window;
+  window.set_child(engine->widget());
+  window.present();
+  auto* view = WEBKIT_WEB_VIEW(testing::page_view_in(engine->widget().gobj()));
+  engine->navigate(server.url("/languages"));
+  if (!run_until([&] {
+        return !webkit_web_view_is_loading(view) && server.requests("/languages") == 1;
+      })) {
+    return 1;
+  }
+  std::string language;
+  bool done = false;
+  webkit_web_view_evaluate_javascript(
+      view, "navigator.language", -1, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto* out = static_cast<std::pair<std::string*, bool*>*>(data);
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
+                                                                         result, nullptr)) {
+          gchar* text = jsc_value_to_string(value);
+          *out->first = text;
+          g_free(text);
+          g_object_unref(value);
+        }
+        *out->second = true;
+      },
+      new std::pair<std::string*, bool*>(&language, &done));
+  run_until([&] { return done; });
+  window.unset_child();
+  std::printf("%s\n%s\n",
+              server.request_header("/languages", "Accept-Language").value_or("").c_str(),
+              language.c_str());
+  return 0;
+}
+
+struct LanguageCase {
+  const char* lang;
+  const char* language;  // LANGUAGE, or nullptr for none
+  const char* accept_language;
+  const char* navigator_language;
+};
+
+TEST(Languages, PagesAreAskedInTheLocalesLanguagesWithJapaneseAlwaysAmongThem) {
+  const LanguageCase cases[] = {
+      {"C.UTF-8", nullptr, "ja,en;q=0.90", "ja"},
+      {"POSIX", nullptr, "ja,en;q=0.90", "ja"},
+      {"ja_JP.UTF-8", nullptr, "ja-JP,ja;q=0.90", "ja-JP"},
+      {"en_US.UTF-8", nullptr, "en-US,en;q=0.90,ja;q=0.80", "en-US"},
+      {"ja_JP.UTF-8", "en_GB:fr", "en-GB,en;q=0.90,fr;q=0.80,ja;q=0.70", "en-GB"},
+  };
+  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  ASSERT_NE(self, nullptr);
+  for (const auto& [lang, language, accept_language, navigator_language] : cases) {
+    const std::string what = std::string("LANG=") + lang +
+                             (language != nullptr ? std::string(" LANGUAGE=") + language : "");
+    SCOPED_TRACE(what);
+    gchar** environment = g_get_environ();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+      environment = g_environ_unsetenv(environment, name);
+    }
+    environment = g_environ_setenv(environment, "LANG", lang, TRUE);
+    if (language != nullptr) {
+      environment = g_environ_setenv(environment, "LANGUAGE", language, TRUE);
+    }
+    const char* argv[] = {self, "--report-languages", nullptr};
+    gchar* out = nullptr;
+    gint status = 0;
+    const bool ran =
+        g_spawn_sync(nullptr, const_cast<gchar**>(argv), environment, G_SPAWN_STDERR_TO_DEV_NULL,
+                     nullptr, nullptr, &out, nullptr, &status, nullptr);
+    g_strfreev(environment);
+    ASSERT_TRUE(ran && g_spawn_check_wait_status(status, nullptr));
+    gchar** lines = g_strsplit(out, "\n", 3);
+    g_free(out);
+    ASSERT_GE(g_strv_length(lines), 2u);
+    EXPECT_EQ(std::string(lines[0]), accept_language);
+    EXPECT_EQ(std::string(lines[1]), navigator_language);
+    std::printf("| %-36s | %-38s | %s\n", what.c_str(), lines[0], lines[1]);
+    g_strfreev(lines);
+  }
+  g_free(self);
+}
+
 }  // namespace
 }  // namespace brivane::engine
 
@@ -274,6 +364,9 @@ int main(int argc, char** argv) {
   const brivane::testing::OwnHome home;
   gtk_init();
   Gtk::init_gtkmm_internals();
+  if (argc == 2 && std::string(argv[1]) == "--report-languages") {
+    return brivane::engine::report_languages();
+  }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
