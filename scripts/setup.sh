@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libuchardet-dev
   libgtest-dev libgmock-dev
-  fonts-ipafont-gothic fonts-rocknroll locales
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-rocknroll locales
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick
   libglib2.0-bin python3 openssl
   desktop-file-utils appstream dpkg-dev file

@@ -105,6 +105,7 @@ class WebKitEngine final : public Engine {
                      this);
     g_signal_connect(view_, "notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed), this);
     // After the engine's own handlers, which report every load event and failure first.
+    add_face_stand_ins(view_);
     unlabeled_pages_ = std::make_unique<UnlabeledPages>(view_);
   }
 

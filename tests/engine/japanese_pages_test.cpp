@@ -357,6 +357,174 @@ TEST(Languages, PagesAreAskedInTheLocalesLanguagesWithJapaneseAlwaysAmongThem) {
   g_free(self);
 }
 
+// --- Faces -------------------------------------------------------------------------------
+
+// The families a page asks for, and the installed face each must be drawn in.
+struct FaceCase {
+  const char* family;  // CSS font-family, or "" for none
+  const char* face;
+};
+
+constexpr const char* kInstalledFaces[] = {"IPAPGothic", "IPAGothic", "IPAPMincho", "IPAMincho"};
+constexpr char kFaceSample[] = "Wiiア漢ァ字1 日本語のページ";
+
+// A page with one line of kFaceSample in each family: the families of `cases`, then each
+// installed face by its own name.
+std::string faces_page(const std::vector<FaceCase>& cases) {
+  std::string body = "<style>body{margin:8px;font-size:32px} p{margin:0 0 6px}</style>";
+  const auto line = [&](const std::string& family, const std::string& label) {
+    body += "<p><span class=\"sample\" data-family=\"" + family +
+            "\" style=\"font-family:" + family + "\">" + kFaceSample +
+            "</span> <small style=\"font:12px monospace\">" + label + "</small></p>";
+  };
+  for (const auto& [family, face] : cases) {
+    line(family, *family != '\0' ? family : "(no family)");
+  }
+  for (const char* face : kInstalledFaces) {
+    line(std::string("'") + face + "'", face);
+  }
+  return testing::html_page("faces", body);
+}
+
+// For each sample line, its family and the measures that tell the faces apart: the width of the
+// line as laid out, and the ink of two kanji drawn on a canvas in the same family (the sum of
+// its pixels' alpha). Fixed-pitch faces share their widths; their strokes differ.
+constexpr char kMeasureFaces[] = R"(
+  [...document.querySelectorAll('.sample')].map(span => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 120;
+    canvas.height = 60;
+    const context = canvas.getContext('2d');
+    context.font = '48px ' + getComputedStyle(span).fontFamily;
+    context.fillText('永字', 0, 50);
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let ink = 0;
+    for (let i = 3; i < pixels.length; i += 4) ink += pixels[i];
+    return [span.dataset.family, span.getBoundingClientRect().width.toFixed(2), ink].join('|');
+  }).join('\n'))";
+
+// The page processes started for this program: WebKitWebProcess below this process.
+std::vector<int> page_processes() {
+  std::vector<int> found;
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  while (const char* entry = proc != nullptr ? g_dir_read_name(proc) : nullptr) {
+    const int pid = std::atoi(entry);
+    gchar* command = nullptr;
+    if (pid <= 0 || !g_file_get_contents(("/proc/" + std::string(entry) + "/cmdline").c_str(),
+                                         &command, nullptr, nullptr)) {
+      continue;
+    }
+    const bool page_process = g_str_has_suffix(command, "/WebKitWebProcess");
+    g_free(command);
+    if (!page_process) {
+      continue;
+    }
+    // Up the parents until this process or the top.
+    for (int parent = pid; parent > 1;) {
+      gchar* status = nullptr;
+      if (!g_file_get_contents(("/proc/" + std::to_string(parent) + "/stat").c_str(), &status,
+                               nullptr, nullptr)) {
+        break;
+      }
+      const char* after_name = std::strrchr(status, ')');
+      int next = 0;
+      if (after_name != nullptr) {
+        std::sscanf(after_name + 1, " %*c %d", &next);
+      }
+      g_free(status);
+      if (next == getpid()) {
+        found.push_back(pid);
+        break;
+      }
+      parent = next;
+    }
+  }
+  if (proc != nullptr) {
+    g_dir_close(proc);
+  }
+  return found;
+}
+
+std::string mount_namespace(int pid) {
+  gchar* target = g_file_read_link(("/proc/" + std::to_string(pid) + "/ns/mnt").c_str(), nullptr);
+  std::string result = target != nullptr ? target : "";
+  g_free(target);
+  return result;
+}
+
+TEST_F(JapanesePagesTest, TheGenericFamiliesAndTheWindowsFacesPagesNameAreDrawnInTheIPAFaces) {
+  const std::vector<FaceCase> cases = {
+      {"", "IPAPGothic"},
+      {"sans-serif", "IPAPGothic"},
+      {"serif", "IPAPMincho"},
+      {"monospace", "IPAGothic"},
+      {"'ＭＳ Ｐゴシック'", "IPAPGothic"},
+      {"'ＭＳ ゴシック'", "IPAGothic"},
+      {"'ＭＳ Ｐ明朝'", "IPAPMincho"},
+      {"'ＭＳ 明朝'", "IPAMincho"},
+      {"'MS PGothic', sans-serif", "IPAPGothic"},
+      {"'MS Mincho', serif", "IPAMincho"},
+      {"'メイリオ', 'Meiryo', sans-serif", "IPAPGothic"},
+  };
+  server_.on("/faces", {faces_page(cases)});
+  engine_->navigate(server_.url("/faces"));
+  ASSERT_TRUE(shows("faces"));
+  ASSERT_EQ(run_script("document.fonts.ready.then(() => 'ready'); 'asked'"), "asked");
+  run_for(300ms);
+
+  gchar** lines = g_strsplit(run_script(kMeasureFaces).c_str(), "\n", -1);
+  std::vector<std::pair<std::string, std::string>> measured;  // family, measures
+  for (gchar** line = lines; *line != nullptr; ++line) {
+    const std::string text = *line;
+    const auto bar = text.find('|');
+    measured.emplace_back(text.substr(0, bar), text.substr(bar + 1));
+  }
+  g_strfreev(lines);
+  ASSERT_EQ(measured.size(), cases.size() + std::size(kInstalledFaces));
+
+  // Each installed face measures differently, so the measures name the face.
+  std::map<std::string, std::string> face_of;
+  for (std::size_t i = cases.size(); i < measured.size(); ++i) {
+    const std::string face = kInstalledFaces[i - cases.size()];
+    EXPECT_FALSE(face_of.contains(measured[i].second))
+        << face << " measures as " << face_of[measured[i].second];
+    face_of[measured[i].second] = face;
+    std::printf("| %-34s | %-28s | %s\n", face.c_str(), measured[i].second.c_str(), face.c_str());
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto found = face_of.find(measured[i].second);
+    const std::string drawn = found != face_of.end() ? found->second : "another face";
+    EXPECT_EQ(drawn, cases[i].face) << cases[i].family << ": " << measured[i].second;
+    std::printf("| %-34s | %-28s | %s\n", *cases[i].family != '\0' ? cases[i].family : "(none)",
+                measured[i].second.c_str(), drawn.c_str());
+  }
+
+  // The page was drawn by a process in a sandbox of its own, which sees none of the program's
+  // files: the faces reached it all the same.
+  const std::vector<int> pages = page_processes();
+  ASSERT_FALSE(pages.empty());
+  for (const int pid : pages) {
+    EXPECT_NE(mount_namespace(pid), mount_namespace(getpid())) << "page process " << pid;
+  }
+
+  if (const char* path = g_getenv("BRIVANE_FACES_SCREENSHOT")) {
+    bool saved = false;
+    webkit_web_view_get_snapshot(
+        view_, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* out = static_cast<std::pair<const char*, bool*>*>(data);
+          if (GdkTexture* shot =
+                  webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+            *out->second = gdk_texture_save_to_png(shot, out->first);
+            g_object_unref(shot);
+          }
+          delete out;
+        },
+        new std::pair<const char*, bool*>(path, &saved));
+    EXPECT_TRUE(run_until([&] { return saved; })) << path;
+  }
+}
+
 }  // namespace
 }  // namespace brivane::engine
 
