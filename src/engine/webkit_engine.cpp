@@ -9,6 +9,7 @@
 
 #include "crash_recovery.h"
 #include "downloads.h"
+#include "failure_pages.h"
 #include "graphics_device.h"
 #include "japanese_pages.h"
 #include "notice_pages.h"
@@ -107,6 +108,7 @@ class WebKitEngine final : public Engine {
     // After the engine's own handlers, which report every load event and failure first.
     add_face_stand_ins(view_);
     unlabeled_pages_ = std::make_unique<UnlabeledPages>(view_);
+    failure_pages_ = std::make_unique<FailurePages>(view_);
   }
 
   ~WebKitEngine() override {
@@ -161,7 +163,7 @@ class WebKitEngine final : public Engine {
     static_cast<WebKitEngine*>(self)->report_location();
   }
 
-  // Returns FALSE so that WebKit shows its own error page.
+  // Returns FALSE so that the failure pages show the error.
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
     static_cast<WebKitEngine*>(self)->report_location();
     return FALSE;
@@ -274,6 +276,7 @@ class WebKitEngine final : public Engine {
   GdkCursor* busy_cursor_ = nullptr;
   GdkCursor* page_cursor_ = nullptr;  // the pointer the page last asked for
   std::unique_ptr<UnlabeledPages> unlabeled_pages_;
+  std::unique_ptr<FailurePages> failure_pages_;
 };
 
 }  // namespace

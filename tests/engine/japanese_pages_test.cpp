@@ -68,6 +68,8 @@ class JapanesePagesTest : public ::testing::Test {
                        }
                      }),
                      &commits_);
+    engine_->signal_status_text_change().connect(
+        [this](const std::string& text) { statuses_.push_back(text); });
   }
 
   void TearDown() override {
@@ -119,6 +121,7 @@ class JapanesePagesTest : public ::testing::Test {
   std::unique_ptr<Engine> engine_;
   WebKitWebView* view_ = nullptr;
   int commits_ = 0;
+  std::vector<std::string> statuses_;
 };
 
 // --- Character sets ----------------------------------------------------------------------
@@ -523,6 +526,139 @@ TEST_F(JapanesePagesTest, TheGenericFamiliesAndTheWindowsFacesPagesNameAreDrawnI
         new std::pair<const char*, bool*>(path, &saved));
     EXPECT_TRUE(run_until([&] { return saved; })) << path;
   }
+}
+
+// --- The program's own pages for load failures --------------------------------------------
+
+// A port on 127.0.0.1 where nothing listens: taken from a server that is then closed.
+int closed_port() {
+  PageServer gone;
+  return gone.port();
+}
+
+// A server on 127.0.0.1 that takes each connection and closes it without an answer.
+class HangUpServer {
+ public:
+  HangUpServer() : service_(g_socket_service_new()) {
+    port_ = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service_), nullptr, nullptr);
+    g_signal_connect(service_, "incoming",
+                     G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*,
+                                    gpointer) -> gboolean {
+                       g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+                       return TRUE;
+                     }),
+                     nullptr);
+  }
+  ~HangUpServer() {
+    g_socket_service_stop(service_);
+    g_socket_listener_close(G_SOCKET_LISTENER(service_));
+    g_object_unref(service_);
+  }
+  HangUpServer(const HangUpServer&) = delete;
+  HangUpServer& operator=(const HangUpServer&) = delete;
+
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  GSocketService* service_;
+  guint16 port_ = 0;
+};
+
+struct FailureCase {
+  std::string what;
+  std::string typed;    // what the window asks the engine for
+  std::string address;  // the address that fails and that the page and the address box show
+  const char* title;
+  const char* says;
+  bool retry_link;
+};
+
+TEST_F(JapanesePagesTest, EachLoadFailureShowsItsJapanesePageAndKeepsTheFailedAddress) {
+  HangUpServer hang_up;
+  server_.on("/to-mail", testing::redirect("http://127.0.0.1:25/mail"));
+  const std::string missing_file =
+      "file://" + std::string(g_get_home_dir()) + "/%E3%81%AA%E3%81%84.html";
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/page";
+  // No resolver is asked about a name with a label longer than 63 letters: nothing leaves the
+  // machine.
+  const std::string unknown_host = "http://" + std::string(64, 'x') + ".test/";
+  const std::vector<FailureCase> cases = {
+      {"connection refused", refused, refused, "サーバーに接続できませんでした",
+       "127.0.0.1 のサーバーが接続を受け付けませんでした。", true},
+      {"host not found", unknown_host, unknown_host, "サーバーが見つかりませんでした",
+       "というサーバーは見つかりませんでした。", true},
+      {"bad address", "http://999.1.1.1/", "http://999.1.1.1/", "アドレスが正しくありません",
+       "このアドレスは書き方が正しくないため、開けませんでした。", true},
+      {"bad address with markup", "http://<b>x</b>/", "http://<b>x</b>/",
+       "アドレスが正しくありません", "書き方が正しくない", true},
+      {"scheme not shown (ftp)", "ftp://127.0.0.1/file.txt", "ftp://127.0.0.1/file.txt",
+       "このアドレスは表示できません",
+       "「ftp:」で始まるアドレスは、このブラウザでは表示できません。", false},
+      {"scheme not shown (mailto)", "mailto:taro@example.jp", "mailto:taro@example.jp",
+       "このアドレスは表示できません", "「mailto:」で始まるアドレス", false},
+      {"blocked port", "http://127.0.0.1:25/", "http://127.0.0.1:25/",
+       "このポートには接続できません",
+       "ポート 25 番はメールなどウェブ以外の通信に使われるポートです。", true},
+      {"redirect to a blocked port", server_.url("/to-mail"), "http://127.0.0.1:25/mail",
+       "このポートには接続できません", "ポート 25 番", true},
+      {"file not found", missing_file, missing_file, "ファイルが見つかりませんでした",
+       "このファイルはありません。", false},
+      {"connection closed without an answer", hang_up.url("/"), hang_up.url("/"),
+       "ページを読み込めませんでした", "からこのページを読み込む途中で問題が起きました。", true},
+  };
+  for (const FailureCase& row : cases) {
+    SCOPED_TRACE(row.what);
+    // Each failure follows a page that loaded, which the failure page then stands in for.
+    engine_->navigate(server_.url("/before"));
+    ASSERT_TRUE(shows("before"));
+    statuses_.clear();
+
+    engine_->navigate(row.typed);
+    ASSERT_TRUE(shows(row.title)) << "title: " << title();
+    run_for(200ms);
+    EXPECT_EQ(title(), row.title);
+    EXPECT_EQ(engine_->location_url(), row.address);
+    ASSERT_FALSE(statuses_.empty());
+    EXPECT_EQ(statuses_.back(), row.address);
+    const std::string text = run_script("document.body.innerText");
+    EXPECT_NE(text.find(row.says), std::string::npos) << text;
+    EXPECT_NE(text.find(row.address), std::string::npos) << text;
+    EXPECT_EQ(run_script("document.documentElement.lang"), "ja");
+    // The address is text, never markup or script.
+    EXPECT_EQ(run_script("document.querySelectorAll('b, script').length"), "0");
+    EXPECT_EQ(run_script("(document.querySelector('a') || {getAttribute: () => 'none'})"
+                         ".getAttribute('href')"),
+              row.retry_link ? row.address : "none");
+    std::printf("| %-36s | %s | %s\n", row.what.c_str(), row.title,
+                run_script("document.querySelector('p').textContent").c_str());
+  }
+}
+
+// The link on a failure page tries the address again: once the server is up, the page shows.
+TEST_F(JapanesePagesTest, TheRetryLinkLoadsTheAddressOnceItsServerIsUp) {
+  const int port = closed_port();
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/later";
+  engine_->navigate(address);
+  ASSERT_TRUE(shows("サーバーに接続できませんでした"));
+
+  SoupServer* server = soup_server_new(nullptr, nullptr);
+  soup_server_add_handler(
+      server, "/later",
+      [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
+        const std::string page = testing::html_page("up at last");
+        soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+        soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY,
+                                         page.data(), page.size());
+      },
+      nullptr, nullptr);
+  ASSERT_TRUE(soup_server_listen_local(server, port, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
+  run_script("document.querySelector('a').click()");
+  EXPECT_TRUE(shows("up at last"));
+  EXPECT_EQ(engine_->location_url(), address);
+  soup_server_disconnect(server);
+  g_object_unref(server);
 }
 
 }  // namespace
