@@ -46,10 +46,14 @@ std::optional<std::string> detect_japanese_charset(std::string_view bytes) {
   return std::nullopt;
 }
 
+bool may_read_again(const ReadPage& page, std::string_view assumed) {
+  return !page.declared_by_server && !page.declared_in_document &&
+         same_charset(page.read_as, assumed);
+}
+
 std::optional<std::string> charset_to_read_again(const ReadPage& page, std::string_view assumed,
                                                  std::string_view bytes) {
-  if (page.declared_by_server || page.declared_in_document ||
-      !same_charset(page.read_as, assumed)) {
+  if (!may_read_again(page, assumed)) {
     return std::nullopt;
   }
   std::optional<std::string> detected = detect_japanese_charset(bytes);

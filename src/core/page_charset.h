@@ -21,10 +21,13 @@ struct ReadPage {
 // Pure ASCII and anything else give nothing.
 std::optional<std::string> detect_japanese_charset(std::string_view bytes);
 
-// The character set to read `page` again in, or nothing when it stays as it is. A page that
-// declares its character set is never second-guessed, nor one the engine read in anything but
-// `assumed` (the default in effect): the engine then found a label of its own, such as a byte
-// order mark.
+// Whether `page` may be read again at all. A page that declares its character set is never
+// second-guessed, nor one the engine read in anything but `assumed` (the default in effect): the
+// engine then found a label of its own, such as a byte order mark.
+bool may_read_again(const ReadPage& page, std::string_view assumed);
+
+// The character set to read `page` again in, or nothing when it stays as it is: when it may be
+// read again and its bytes are in another character set than it was read in.
 std::optional<std::string> charset_to_read_again(const ReadPage& page, std::string_view assumed,
                                                  std::string_view bytes);
 

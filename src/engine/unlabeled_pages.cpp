@@ -244,7 +244,9 @@ class UnlabeledPages::Reader {
     g_object_unref(declared);
     g_object_unref(read_as);
     g_object_unref(labels);
-    if (g_cancellable_is_cancelled(step->check)) {
+    // A page that declares its character set is done with here, before its bytes are fetched.
+    if (g_cancellable_is_cancelled(step->check) ||
+        !core::may_read_again(step->facts, core::kDefaultPageCharset)) {
       return;
     }
     WebKitWebResource* page = step->page;
