@@ -6,9 +6,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
-  libgtkmm-4.0-dev libwebkitgtk-6.0-dev
+  libgtkmm-4.0-dev libwebkitgtk-6.0-dev libuchardet-dev
   libgtest-dev libgmock-dev
-  fonts-ipafont-gothic fonts-rocknroll
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-rocknroll locales
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick
   libglib2.0-bin python3 openssl
   desktop-file-utils appstream dpkg-dev file
@@ -23,10 +23,15 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The engine tests load pages under a Japanese locale as well.
+if ! locale -a | grep -ix 'ja_JP.utf8' >/dev/null; then
+  "${sudo_cmd[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi

@@ -30,6 +30,35 @@ std::string host_of(const std::string& address) {
   return host;
 }
 
+// The port `address` names, or -1 when it names none.
+int port_of(const std::string& address) {
+  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (uri == nullptr) {
+    return -1;
+  }
+  const int port = g_uri_get_port(uri);
+  g_uri_unref(uri);
+  return port;
+}
+
+// The scheme of `address` in lower case ("ftp"), or "" when it has none.
+std::string scheme_of(const std::string& address) {
+  const char* scheme = g_uri_peek_scheme(address.c_str());
+  return scheme != nullptr ? scheme : "";
+}
+
+// The address, and a link to it for another try when following it loads a page and nothing
+// else: an address such as "javascript:" or "data:" could run script of its own.
+std::string address_and_retry(const std::string& address) {
+  const std::string shown = escaped(address);
+  std::string html = "<p class=\"address\">" + shown + "</p>";
+  const std::string scheme = scheme_of(address);
+  if (scheme == "http" || scheme == "https" || scheme == "about") {
+    html += "<p><a href=\"" + shown + "\">もう一度読み込む</a></p>";
+  }
+  return html;
+}
+
 std::string page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>" + title +
          "</title><style>"
@@ -54,11 +83,62 @@ constexpr std::pair<GTlsCertificateFlags, const char*> kProblems[] = {
 }  // namespace
 
 std::string crash_notice_page(const std::string& address) {
-  const std::string shown = escaped(address);
   return page("ページを表示できませんでした",
-              "<p>このページを表示する処理が、読み込み直した後もすぐに止まってしまいました。</p>"
-              "<p class=\"address\">" +
-                  shown + "</p><p><a href=\"" + shown + "\">もう一度読み込む</a></p>");
+              "<p>このページを表示する処理が、読み込み直した後もすぐに止まってしまいました。</p>" +
+                  address_and_retry(address));
+}
+
+std::string load_failure_page(LoadFailure failure, const std::string& address) {
+  const std::string host = "<strong>" + escaped(host_of(address)) + "</strong>";
+  std::string title;
+  std::string reason;
+  switch (failure) {
+    case LoadFailure::ConnectionRefused:
+      title = "サーバーに接続できませんでした";
+      reason = host +
+               " のサーバーが接続を受け付けませんでした。サーバーが止まっているか、"
+               "アドレスのポート番号が違っているかもしれません。";
+      break;
+    case LoadFailure::HostNotFound:
+      title = "サーバーが見つかりませんでした";
+      reason = host +
+               " というサーバーは見つかりませんでした。"
+               "アドレスに打ち間違いがないか確かめてください。";
+      break;
+    case LoadFailure::BadAddress:
+      title = "アドレスが正しくありません";
+      reason =
+          "このアドレスは書き方が正しくないため、開けませんでした。"
+          "アドレスを確かめてください。";
+      break;
+    case LoadFailure::SchemeNotShown: {
+      title = "このアドレスは表示できません";
+      const std::string scheme = scheme_of(address);
+      const std::string kind =
+          scheme.empty() ? "この種類のアドレス" : "「" + escaped(scheme) + ":」で始まるアドレス";
+      reason = kind + "は、このブラウザでは表示できません。";
+      break;
+    }
+    case LoadFailure::BlockedPort: {
+      title = "このポートには接続できません";
+      const int port = port_of(address);
+      reason = (port > 0 ? "ポート " + std::to_string(port) + " 番" : std::string("このポート")) +
+               "はメールなどウェブ以外の通信に使われるポートです。"
+               "安全のため、ページの読み込みには使えません。";
+      break;
+    }
+    case LoadFailure::FileNotFound:
+      title = "ファイルが見つかりませんでした";
+      reason = "このファイルはありません。移動されたか、削除されたのかもしれません。";
+      break;
+    case LoadFailure::Other:
+      title = "ページを読み込めませんでした";
+      reason = host +
+               " からこのページを読み込む途中で問題が起きました。"
+               "しばらくしてから、もう一度お試しください。";
+      break;
+  }
+  return page(title, "<p>" + reason + "</p>" + address_and_retry(address));
 }
 
 std::string stopped_page_notice(const std::string& address) {

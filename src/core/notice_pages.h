@@ -6,9 +6,26 @@
 
 namespace brivane::core {
 
-// The notice page shown when the page at `address` crashed again right after being reloaded:
-// it names the address and links to it for another try.
+// Why a page could not be loaded, as the program's own error page tells it.
+enum class LoadFailure {
+  ConnectionRefused,  // nothing listens at the address's host and port
+  HostNotFound,       // the host's name resolves to nothing
+  BadAddress,         // the address is not one a page can have
+  SchemeNotShown,     // the engine shows no pages of this scheme ("ftp:", "mailto:")
+  BlockedPort,        // the port belongs to another protocol, and pages may not use it
+  FileNotFound,       // a file: address names no file
+  Other,              // anything else the network reported
+};
+
+// The crash notice and the load error pages name the address they stand for and, when it is a
+// web address (http, https, about), link to it for another try. Other addresses get no link, so
+// the page never offers one that runs script.
+
+// The notice page shown when the page at `address` crashed again right after being reloaded.
 std::string crash_notice_page(const std::string& address);
+
+// The error page shown in place of `address` when loading it failed for `failure`.
+std::string load_failure_page(LoadFailure failure, const std::string& address);
 
 // The error page shown in place of `address` when its server's certificate did not check out:
 // it names the host and each problem in `problems`, and offers no way to go on to the page.

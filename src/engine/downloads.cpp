@@ -23,6 +23,7 @@ constexpr char kFailedKey[] = "brivane-download-failed";
 
 constexpr char kWatchKey[] = "brivane-download-watch";
 constexpr char kCancelledKey[] = "brivane-download-cancelled";
+constexpr char kSerialKey[] = "brivane-download-serial";
 // The engine writes a download into "<destination>.wkdownload" until it is complete.
 constexpr char kPartialSuffix[] = ".wkdownload";
 
@@ -47,7 +48,8 @@ std::set<fs::path>& claimed() {
 
 void tell(WebKitDownload* download, DownloadEvent event, const std::string& text) {
   if (DownloadWatch* watch = watch_of(download)) {
-    watch->report(download, event, text);
+    const auto serial = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(download), kSerialKey));
+    watch->report(serial, download, event, text);
   }
 }
 
@@ -108,6 +110,8 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), nullptr);
+  static gsize serial = 0;
+  g_object_set_data(G_OBJECT(download), kSerialKey, GSIZE_TO_POINTER(++serial));
   running().insert(WEBKIT_DOWNLOAD(g_object_ref(download)));
   DownloadWatch* watch = watch_of(download);
   if (watch != nullptr && !watch->may_start()) {

@@ -26,8 +26,11 @@ enum class DownloadEvent {
 struct DownloadWatch {
   // Whether a download the view starts now may go on; a refused one is cancelled at once.
   sigc::slot<bool()> may_start;
-  // What happened to `download`, with the text to show.
-  sigc::slot<void(WebKitDownload* download, DownloadEvent event, const std::string& text)> report;
+  // What happened to `download` (numbered `serial`, which no other download of the run
+  // shares), with the text to show.
+  sigc::slot<void(unsigned long serial, WebKitDownload* download, DownloadEvent event,
+                  const std::string& text)>
+      report;
 };
 void watch_downloads(WebKitWebView* view, DownloadWatch watch);
 

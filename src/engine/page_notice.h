@@ -20,7 +20,7 @@ class PageNotice final : public Gtk::Revealer {
   // Lines kept at most; the oldest finished ones go first.
   static constexpr std::size_t kMostLines = 5;
 
-  using Key = const void*;
+  using Key = unsigned long;
 
   PageNotice();
 

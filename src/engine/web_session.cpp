@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "downloads.h"
+#include "japanese_pages.h"
 
 namespace brivane::engine {
 namespace {
@@ -50,6 +51,7 @@ WebKitNetworkSession* shared_network_session() {
     }
     webkit_network_session_set_tls_errors_policy(created, WEBKIT_TLS_ERRORS_POLICY_FAIL);
     save_downloads(created);
+    use_locale_languages();
     return created;
   }();
   return session;

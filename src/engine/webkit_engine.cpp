@@ -14,11 +14,14 @@
 
 #include "crash_recovery.h"
 #include "downloads.h"
+#include "failure_pages.h"
 #include "gobject_handles.h"
 #include "graphics_device.h"
+#include "japanese_pages.h"
 #include "notice_pages.h"
 #include "page_notice.h"
 #include "page_rules.h"
+#include "unlabeled_pages.h"
 #include "web_session.h"
 
 namespace brivane::engine {
@@ -69,6 +72,7 @@ WebKitSettings* shared_page_settings() {
       webkit_settings_set_hardware_acceleration_policy(created,
                                                        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
+    use_japanese_page_settings(created);
     return created;
   }();
   return settings;
@@ -127,6 +131,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     Glib::wrap(GTK_WIDGET(view_.get()))->add_controller(input);
     view_handlers_.connect("notify::has-focus", G_CALLBACK(&WebKitEngine::on_page_focus_changed),
                            this);
+    // After the engine's own handlers, which report every load event and failure first.
+    add_face_stand_ins(view_.get());
+    unlabeled_pages_ = std::make_unique<UnlabeledPages>(view_.get());
+    failure_pages_ = std::make_unique<FailurePages>(view_.get());
   }
 
   ~WebKitEngine() override {
@@ -202,7 +210,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     engine->report_location();
   }
 
-  // Returns FALSE so that WebKit shows its own error page. A load that failed before it
+  // Returns FALSE so that the failure pages show the error. A load that failed before it
   // committed leaves the page that was shown.
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
@@ -489,17 +497,18 @@ class WebKitEngine final : public Engine, public sigc::trackable {
 
   bool may_start_download() { return downloads_.allow(); }
 
-  void on_download_report(WebKitDownload* download, DownloadEvent event, const std::string& text) {
+  void on_download_report(unsigned long serial, WebKitDownload* download, DownloadEvent event,
+                          const std::string& text) {
     switch (event) {
       case DownloadEvent::Started:
-        notice_.show_running(download, text, [download] { cancel_download(download); });
+        notice_.show_running(serial, text, [download] { cancel_download(download); });
         return;
       case DownloadEvent::Saved:
       case DownloadEvent::Cancelled:
-        notice_.show_done(download, text, false);
+        notice_.show_done(serial, text, false);
         return;
       case DownloadEvent::Failed:
-        notice_.show_done(download, text, true);
+        notice_.show_done(serial, text, true);
         return;
     }
   }
@@ -534,6 +543,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   std::function<void()> pending_action_;  // asked of the page, not started yet
   sigc::connection pending_deadline_;
   GObjectPtr<GCancellable> probe_;  // asks a page that has not started the request if it answers
+  // Both hold the view and listen to it; they go before the view's handle.
+  std::unique_ptr<UnlabeledPages> unlabeled_pages_;
+  std::unique_ptr<FailurePages> failure_pages_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,6 +118,20 @@ class PageServer {
     const auto found = cookies_.find(path);
     return found == cookies_.end() ? "" : found->second;
   }
+  // The header `name` of the last request for `path`, or nothing when it had none.
+  std::optional<std::string> request_header(const std::string& path,
+                                            const std::string& name) const {
+    const auto found = request_headers_.find(path);
+    if (found == request_headers_.end()) {
+      return std::nullopt;
+    }
+    for (const auto& [header, value] : found->second) {
+      if (g_ascii_strcasecmp(header.c_str(), name.c_str()) == 0) {
+        return value;
+      }
+    }
+    return std::nullopt;
+  }
 
   void finish_slow_pages() {
     for (SoupServerMessage* message : slow_) {
@@ -145,6 +160,14 @@ class PageServer {
     const char* cookie =
         soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
     self->cookies_[path] = cookie != nullptr ? cookie : "";
+    auto& headers = self->request_headers_[path];
+    headers.clear();
+    soup_message_headers_foreach(
+        soup_server_message_get_request_headers(message),
+        [](const char* name, const char* value, gpointer list) {
+          static_cast<Reply::Headers*>(list)->emplace_back(name, value);
+        },
+        &headers);
     if (std::string_view(path) == "/slow") {
       self->slow_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
       soup_server_message_pause(message);
@@ -161,6 +184,7 @@ class PageServer {
   std::map<std::string, Reply> replies_;
   std::map<std::string, int> requests_;
   std::map<std::string, std::string> cookies_;
+  std::map<std::string, Reply::Headers> request_headers_;
   std::vector<SoupServerMessage*> slow_;
   std::pair<std::string, std::string> login_;
 };

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <glib.h>
 
@@ -100,13 +102,95 @@ TEST(CrashRecovery, ReloadsOnceThenShowsTheNoticeWhenThePageCrashesAgainSoon) {
             CrashRecovery::Step::Reload);
 }
 
+constexpr LoadFailure kFailures[] = {
+    LoadFailure::ConnectionRefused,
+    LoadFailure::HostNotFound,
+    LoadFailure::BadAddress,
+    LoadFailure::SchemeNotShown,
+    LoadFailure::BlockedPort,
+    LoadFailure::FileNotFound,
+    LoadFailure::Other,
+};
+
+// The href of the page's one link, or nothing when it has none.
+std::optional<std::string> link_of(const std::string& page) {
+  const auto start = page.find("<a href=\"");
+  if (start == std::string::npos) {
+    return std::nullopt;
+  }
+  const auto from = start + 9;
+  return page.substr(from, page.find('"', from) - from);
+}
+
 TEST(NoticePages, NameTheAddressEscapedAndNeverRunIt) {
   const std::string hostile = "http://x.test/<script>alert(1)</script>\"&";
-  for (const std::string& page :
-       {crash_notice_page(hostile), certificate_error_page(hostile, G_TLS_CERTIFICATE_EXPIRED)}) {
+  std::vector<std::string> pages = {crash_notice_page(hostile),
+                                    certificate_error_page(hostile, G_TLS_CERTIFICATE_EXPIRED)};
+  for (const LoadFailure failure : kFailures) {
+    pages.push_back(load_failure_page(failure, hostile));
+  }
+  for (const std::string& page : pages) {
     EXPECT_EQ(page.find("<script>"), std::string::npos) << page;
     EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos) << page;
     EXPECT_NE(page.find("lang=\"ja\""), std::string::npos) << page;
+  }
+}
+
+TEST(NoticePages, FailurePagesNameTheAddressEscapedAndLinkOnlyToWebAddresses) {
+  struct LinkCase {
+    std::string address;
+    std::optional<std::string> link;
+  };
+  const LinkCase cases[] = {
+      {"http://x.test/a?b=1&c=<2>", "http://x.test/a?b=1&amp;c=&lt;2&gt;"},
+      {"HTTPS://x.test/", "HTTPS://x.test/"},
+      {"about:blank", "about:blank"},
+      {"javascript:alert(\"x\")", std::nullopt},
+      {"JavaScript:alert(1)", std::nullopt},
+      {"data:text/html,<script>alert(1)</script>", std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"ftp://x.test/", std::nullopt},
+      {"http://\"onmouseover=\"alert(1)", "http://&quot;onmouseover=&quot;alert(1)"},
+  };
+  for (const auto& [address, link] : cases) {
+    for (const std::string& page :
+         {crash_notice_page(address), load_failure_page(LoadFailure::Other, address)}) {
+      EXPECT_EQ(link_of(page), link) << address;
+      EXPECT_EQ(page.find("<script"), std::string::npos) << page;
+    }
+  }
+}
+
+TEST(NoticePages, EachFailurePageSaysWhyInJapaneseAndNamesWhatItCan) {
+  const std::string address = "http://host.test:25/<b>x</b>";
+  for (const LoadFailure failure : kFailures) {
+    const std::string page = load_failure_page(failure, address);
+    EXPECT_NE(page.find("lang=\"ja\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<p class=\"address\">http://host.test:25/&lt;b&gt;x&lt;/b&gt;</p>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("<b>"), std::string::npos) << page;
+  }
+  const struct {
+    LoadFailure failure;
+    std::string address;
+    std::string says;
+  } texts[] = {
+      {LoadFailure::ConnectionRefused, "http://host.test:8080/",
+       "<strong>host.test</strong> のサーバーが接続を受け付けませんでした。"},
+      {LoadFailure::HostNotFound, "http://nowhere.test/",
+       "<strong>nowhere.test</strong> というサーバー"},
+      {LoadFailure::BadAddress, "http://999.1.1.1/", "書き方が正しくない"},
+      {LoadFailure::SchemeNotShown, "Gopher://x.test/", "「gopher:」で始まるアドレス"},
+      {LoadFailure::SchemeNotShown, "not an address", "この種類のアドレス"},
+      {LoadFailure::BlockedPort, "http://host.test:25/", "ポート 25 番は"},
+      {LoadFailure::BlockedPort, "http://host.test/", "このポートは"},
+      {LoadFailure::FileNotFound, "file:///x.html", "このファイルはありません。"},
+      {LoadFailure::Other, "http://host.test/", "<strong>host.test</strong> からこのページ"},
+  };
+  for (const auto& [failure, address, says] : texts) {
+    EXPECT_NE(load_failure_page(failure, address).find(says), std::string::npos)
+        << address << " should say " << says;
   }
 }
 

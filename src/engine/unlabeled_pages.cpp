@@ -1,0 +1,305 @@
+#include "unlabeled_pages.h"
+
+#include <libsoup/soup.h>
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "page_charset.h"
+
+namespace brivane::engine {
+namespace {
+
+// The page is looked at from a script world of its own, where the page's scripts cannot change
+// what is seen.
+constexpr char kScriptWorld[] = "brivane-charset";
+
+// What the page was read in, and whether it declares a character set itself. An XML
+// declaration before an HTML page becomes a comment, the page's first node.
+constexpr char kLabelsScript[] =
+    "[document.characterSet,"
+    " document.querySelector('meta[charset],"
+    " meta[http-equiv=\"content-type\" i][content*=\"charset\" i]') !== null"
+    " || (document.firstChild instanceof Comment"
+    "     && /^\\?xml\\b[^>]*\\bencoding\\b/i.test(document.firstChild.data))]";
+
+// Pages from the web and from files. The program's own pages and data: addresses always say
+// what they are written in.
+bool is_checked_address(const char* uri) {
+  const char* scheme = uri != nullptr ? g_uri_peek_scheme(uri) : nullptr;
+  return g_strcmp0(scheme, "http") == 0 || g_strcmp0(scheme, "https") == 0 ||
+         g_strcmp0(scheme, "file") == 0;
+}
+
+// Text the engine reads in the default when nothing says otherwise.
+bool is_text_page(WebKitURIResponse* response) {
+  const char* type = webkit_uri_response_get_mime_type(response);
+  return g_strcmp0(type, "text/html") == 0 || g_strcmp0(type, "text/plain") == 0;
+}
+
+bool declared_by_server(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  GHashTable* parameters = nullptr;
+  if (headers == nullptr ||
+      soup_message_headers_get_content_type(headers, &parameters) == nullptr) {
+    return false;
+  }
+  const bool declared = parameters != nullptr && g_hash_table_contains(parameters, "charset");
+  if (parameters != nullptr) {
+    g_hash_table_destroy(parameters);
+  }
+  return declared;
+}
+
+// A copy of `settings` for one view alone: every property that can be set after construction.
+WebKitSettings* own_copy(WebKitSettings* settings) {
+  WebKitSettings* copy = webkit_settings_new();
+  guint count = 0;
+  GParamSpec** properties = g_object_class_list_properties(G_OBJECT_GET_CLASS(settings), &count);
+  for (guint i = 0; i < count; ++i) {
+    const GParamSpec* property = properties[i];
+    if ((property->flags & G_PARAM_READWRITE) != G_PARAM_READWRITE ||
+        (property->flags & (G_PARAM_CONSTRUCT_ONLY | G_PARAM_DEPRECATED)) != 0) {
+      continue;
+    }
+    GValue value = G_VALUE_INIT;
+    g_value_init(&value, property->value_type);
+    g_object_get_property(G_OBJECT(settings), property->name, &value);
+    g_object_set_property(G_OBJECT(copy), property->name, &value);
+    g_value_unset(&value);
+  }
+  g_free(properties);
+  return copy;
+}
+
+}  // namespace
+
+class UnlabeledPages::Reader {
+ public:
+  explicit Reader(WebKitWebView* view)
+      : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
+        settings_(own_copy(webkit_web_view_get_settings(view))),
+        check_(g_cancellable_new()) {
+    webkit_web_view_set_settings(view_, settings_);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&Reader::on_load_changed), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(&Reader::on_load_failed), this);
+    g_signal_connect(view_, "resource-load-started", G_CALLBACK(&Reader::on_resource_load_started),
+                     this);
+  }
+
+  ~Reader() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    forget_page();
+    g_object_unref(check_);
+    g_clear_object(&sent_form_);
+    g_object_unref(settings_);
+    g_object_unref(view_);
+  }
+
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+ private:
+  // One asynchronous step of a check: it goes on only while its check is not cancelled.
+  struct Step {
+    Step(Reader* reader, GCancellable* check, WebKitWebResource* page)
+        : reader(reader),
+          check(G_CANCELLABLE(g_object_ref(check))),
+          page(WEBKIT_WEB_RESOURCE(g_object_ref(page))) {}
+    ~Step() {
+      g_object_unref(check);
+      g_object_unref(page);
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+    Reader* reader;
+    GCancellable* check;
+    WebKitWebResource* page;
+    core::ReadPage facts;
+  };
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* reader = static_cast<Reader*>(self);
+    switch (event) {
+      case WEBKIT_LOAD_STARTED:
+        reader->started();
+        break;
+      case WEBKIT_LOAD_COMMITTED:
+        reader->committed();
+        break;
+      case WEBKIT_LOAD_FINISHED:
+        // The page's bytes may have arrived before it could be watched.
+        reader->check_once();
+        break;
+      case WEBKIT_LOAD_REDIRECTED:
+        break;
+    }
+  }
+
+  // A second reading that fails leaves the first on screen; the default is the usual one again.
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
+    auto* reader = static_cast<Reader*>(self);
+    if (!reader->rereading_.empty()) {
+      reader->restore_default();
+    }
+    return FALSE;
+  }
+
+  // A page that answers a form sent with POST is never read again: the cache keeps no such
+  // answer, so reading it again would send the form once more.
+  static void on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
+                                       WebKitURIRequest* request, gpointer self) {
+    auto* reader = static_cast<Reader*>(self);
+    if (resource == webkit_web_view_get_main_resource(view)) {
+      const bool posted = g_strcmp0(webkit_uri_request_get_http_method(request), "GET") != 0;
+      WebKitWebResource* answer = posted ? resource : nullptr;
+      g_set_object(&reader->sent_form_, answer);
+    }
+  }
+
+  static void on_page_arrived(WebKitWebResource*, gpointer self) {
+    static_cast<Reader*>(self)->check_once();
+  }
+
+  void started() {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!rereading_.empty() && rereading_ == (uri != nullptr ? uri : "")) {
+      return;  // the second reading this reader asked for
+    }
+    if (!rereading_.empty()) {
+      restore_default();  // another load came first
+    }
+    forget_page();
+  }
+
+  void committed() {
+    if (!rereading_.empty()) {
+      // The page's decoder is made as it commits: the default has done its work.
+      restore_default();
+      second_reading_ = true;
+      return;
+    }
+    WebKitWebResource* page = webkit_web_view_get_main_resource(view_);
+    if (page != nullptr) {
+      page_ = WEBKIT_WEB_RESOURCE(g_object_ref(page));
+      page_arrived_ =
+          g_signal_connect(page_, "finished", G_CALLBACK(&Reader::on_page_arrived), this);
+    }
+  }
+
+  void forget_page() {
+    g_cancellable_cancel(check_);
+    g_object_unref(check_);
+    check_ = g_cancellable_new();
+    if (page_ != nullptr) {
+      g_signal_handler_disconnect(page_, page_arrived_);
+      g_clear_object(&page_);
+    }
+    checked_ = false;
+    second_reading_ = false;
+  }
+
+  void restore_default() {
+    webkit_settings_set_default_charset(settings_, std::string(core::kDefaultPageCharset).c_str());
+    rereading_.clear();
+  }
+
+  // Looks at the page shown, unless it was looked at already or is a second reading.
+  void check_once() {
+    if (checked_ || second_reading_) {
+      return;
+    }
+    checked_ = true;
+    WebKitWebResource* page = webkit_web_view_get_main_resource(view_);
+    if (page == nullptr || page == sent_form_ ||
+        !is_checked_address(webkit_web_resource_get_uri(page))) {
+      return;
+    }
+    WebKitURIResponse* response = webkit_web_resource_get_response(page);
+    // A page its server labels is done with at once.
+    if (response == nullptr || !is_text_page(response) || declared_by_server(response)) {
+      return;
+    }
+    webkit_web_view_evaluate_javascript(view_, kLabelsScript, -1, kScriptWorld, nullptr, check_,
+                                        &Reader::on_labels_read, new Step(this, check_, page));
+  }
+
+  static void on_labels_read(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Step> step(static_cast<Step*>(data));
+    JSCValue* labels =
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    if (labels == nullptr) {
+      return;
+    }
+    JSCValue* read_as = jsc_value_object_get_property_at_index(labels, 0);
+    JSCValue* declared = jsc_value_object_get_property_at_index(labels, 1);
+    gchar* name = jsc_value_to_string(read_as);
+    step->facts.read_as = name != nullptr ? name : "";
+    step->facts.declared_in_document = jsc_value_to_boolean(declared);
+    g_free(name);
+    g_object_unref(declared);
+    g_object_unref(read_as);
+    g_object_unref(labels);
+    // A page that declares its character set is done with here, before its bytes are fetched.
+    if (g_cancellable_is_cancelled(step->check) ||
+        !core::may_read_again(step->facts, core::kDefaultPageCharset)) {
+      return;
+    }
+    WebKitWebResource* page = step->page;
+    GCancellable* check = step->check;
+    webkit_web_resource_get_data(page, check, &Reader::on_bytes_read, step.release());
+  }
+
+  static void on_bytes_read(GObject* page, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Step> step(static_cast<Step*>(data));
+    gsize size = 0;
+    guchar* bytes =
+        webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(page), result, &size, nullptr);
+    if (bytes == nullptr) {
+      return;
+    }
+    const std::optional<std::string> charset =
+        core::charset_to_read_again(step->facts, core::kDefaultPageCharset,
+                                    std::string_view(reinterpret_cast<const char*>(bytes), size));
+    g_free(bytes);
+    if (charset && !g_cancellable_is_cancelled(step->check)) {
+      step->reader->read_again(*charset);
+    }
+  }
+
+  // Reads the page shown again, in `charset`, from the engine's cache: a visit to the history
+  // entry it is shown from, which takes what the cache holds, unlike a reload, which asks the
+  // server again.
+  void read_again(const std::string& charset) {
+    WebKitBackForwardListItem* entry =
+        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (entry == nullptr || uri == nullptr ||
+        g_strcmp0(webkit_back_forward_list_item_get_uri(entry), uri) != 0) {
+      return;
+    }
+    webkit_settings_set_default_charset(settings_, charset.c_str());
+    rereading_ = uri;
+    webkit_web_view_go_to_back_forward_list_item(view_, entry);
+  }
+
+  WebKitWebView* view_;
+  WebKitSettings* settings_;
+  GCancellable* check_;                     // cancelled when the page it checks is no longer shown
+  WebKitWebResource* page_ = nullptr;       // the page watched until its bytes have all arrived
+  WebKitWebResource* sent_form_ = nullptr;  // the last page that answers a form
+  gulong page_arrived_ = 0;
+  bool checked_ = false;         // the page shown has been looked at, or is being looked at
+  bool second_reading_ = false;  // the page shown is a second reading, never looked at again
+  std::string rereading_;        // the address asked to be read again, until that commits
+};
+
+UnlabeledPages::UnlabeledPages(WebKitWebView* view) : reader_(std::make_unique<Reader>(view)) {}
+
+UnlabeledPages::~UnlabeledPages() = default;
+
+}  // namespace brivane::engine
