@@ -22,6 +22,16 @@ class Engine {
   virtual void stop() = 0;
   virtual void refresh() = 0;
 
+  // Find, zoom and print, as the browser keys ask for them.
+  // Opens the find bar over the page.
+  virtual void find_in_page() = 0;
+  // Goes to the next (or previous) match of the find bar's words.
+  virtual void find_next(bool forward) = 0;
+  // Zooms the page `steps` steps in (> 0) or out (< 0); 0 goes back to 100 %.
+  virtual void zoom(int steps) = 0;
+  // Prints the page through the print dialog.
+  virtual void print() = 0;
+
   // The address of the page shown; empty while the view is blank.
   virtual std::string location_url() const = 0;
 

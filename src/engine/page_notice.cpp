@@ -6,24 +6,24 @@
 #include <gtkmm/label.h>
 
 namespace brivane::engine {
-namespace {
 
-// Dark on the page, so it reads over any page colour. The rules name the notice's own class,
-// so they reach no other widget of the display.
-void ensure_notice_style() {
+// The notice is dark on the page, so it reads over any page colour; the find bar has the
+// window's colours. The rules name the widgets' own classes, so they reach no other widget of
+// the display.
+void ensure_page_overlay_style() {
   [[maybe_unused]] static const bool installed = [] {
     auto style = Gtk::CssProvider::create();
     style->load_from_data(
         ".brivane-page-notice { background-color: rgba(32, 32, 32, 0.85); color: white; "
         "padding: 2px 4px 2px 12px; border-radius: 4px; }"
-        ".brivane-page-notice button { color: white; }");
+        ".brivane-page-notice button { color: white; }"
+        ".brivane-find-bar { background-color: @theme_bg_color; padding: 4px; "
+        "border-radius: 4px; box-shadow: 0 1px 3px rgba(0, 0, 0, 0.4); }");
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), style,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     return true;
   }();
 }
-
-}  // namespace
 
 // One line: its text and one button, which cancels the download while it runs and closes the
 // line afterwards.
@@ -100,7 +100,7 @@ class PageNotice::Line final : public Gtk::Box {
 };
 
 PageNotice::PageNotice() : lines_(Gtk::Orientation::VERTICAL, 4) {
-  ensure_notice_style();
+  ensure_page_overlay_style();
   lines_.set_margin(8);
   set_child(lines_);
   set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);

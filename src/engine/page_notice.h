@@ -9,6 +9,9 @@
 
 namespace brivane::engine {
 
+// Installs, once, the style of what the engine lays over its pages (notices, the find bar).
+void ensure_page_overlay_style();
+
 // Lines of notice laid over the bottom of the page, one for each download: what happens to it,
 // with a button to cancel it while it runs. A saved or cancelled download's line goes by
 // itself after a few seconds; a failed one stays until the user closes it, so a later

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerlegacy.h>
+#include <gtkmm/eventcontrollerscroll.h>
 #include <gtkmm/init.h>
 #include <gtkmm/overlay.h>
 #include <webkit/webkit.h>
@@ -15,6 +16,7 @@
 #include "crash_recovery.h"
 #include "downloads.h"
 #include "failure_pages.h"
+#include "find_bar.h"
 #include "gobject_handles.h"
 #include "graphics_device.h"
 #include "japanese_pages.h"
@@ -23,6 +25,7 @@
 #include "page_rules.h"
 #include "unlabeled_pages.h"
 #include "web_session.h"
+#include "zoom_steps.h"
 
 namespace brivane::engine {
 namespace {
@@ -97,10 +100,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         view_handlers_(view_.get()),
         frame_(*Gtk::make_managed<PageFrame>()),
         notice_(*Gtk::make_managed<PageNotice>()),
+        find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
         busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)) {
     // The page fills the frame; notices lie over it without taking its room.
     gtk_overlay_set_child(frame_.gobj(), GTK_WIDGET(view_.get()));
     frame_.add_overlay(notice_);
+    frame_.add_overlay(find_bar_);
     watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
                                   sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
 
@@ -129,6 +134,23 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     input->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     input->signal_event().connect(sigc::mem_fun(*this, &WebKitEngine::on_page_input), false);
     Glib::wrap(GTK_WIDGET(view_.get()))->add_controller(input);
+    // Ctrl and the wheel zoom the page, as in the common browsers.
+    auto wheel = Gtk::EventControllerScroll::create();
+    wheel->set_flags(Gtk::EventControllerScroll::Flags::VERTICAL |
+                     Gtk::EventControllerScroll::Flags::DISCRETE);
+    wheel->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    wheel->signal_scroll().connect(
+        [this, wheel = wheel.get()](double, double dy) {
+          if ((wheel->get_current_event_state() & Gdk::ModifierType::CONTROL_MASK) ==
+                  Gdk::ModifierType{} ||
+              dy == 0) {
+            return false;
+          }
+          zoom(dy < 0 ? 1 : -1);
+          return true;
+        },
+        false);
+    Glib::wrap(GTK_WIDGET(view_.get()))->add_controller(wheel);
     view_handlers_.connect("notify::has-focus", G_CALLBACK(&WebKitEngine::on_page_focus_changed),
                            this);
     // After the engine's own handlers, which report every load event and failure first.
@@ -178,6 +200,23 @@ class WebKitEngine final : public Engine, public sigc::trackable {
 
   void refresh() override {
     run_user_action([this] { webkit_web_view_reload(view_.get()); });
+  }
+
+  void find_in_page() override { find_bar_.open(); }
+
+  void find_next(bool forward) override { find_bar_.find_next(forward); }
+
+  void zoom(int steps) override {
+    webkit_web_view_set_zoom_level(
+        view_.get(),
+        steps == 0 ? 1.0 : core::zoom_step(webkit_web_view_get_zoom_level(view_.get()), steps));
+  }
+
+  // The print dialog belongs to the window: it closes with it.
+  void print() override {
+    GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view_.get()));
+    auto* window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view_.get())));
+    webkit_print_operation_run_dialog(operation.get(), window);
   }
 
   // The page on screen: a load that is stopped or fails before it commits leaves the address of
@@ -529,6 +568,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   SignalHandlers view_handlers_;
   PageFrame& frame_;
   PageNotice& notice_;
+  FindBar& find_bar_;
   core::CrashRecovery crash_recovery_;
   GObjectPtr<GdkCursor> busy_cursor_;
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for

@@ -47,6 +47,36 @@ void install_browser_keys(BrowserWindow& window) {
     window.engine().stop();
     return false;
   });
+  // Find, zoom and print act on the window's page, as in the common browsers.
+  const auto on_page = [&window](void (*act)(engine::Engine&)) {
+    return [&window, act] {
+      act(window.engine());
+      return true;
+    };
+  };
+  add_key(*keys, GDK_KEY_f, ModifierType::CONTROL_MASK,
+          on_page([](engine::Engine& page) { page.find_in_page(); }));
+  add_key(*keys, GDK_KEY_F3, ModifierType{},
+          on_page([](engine::Engine& page) { page.find_next(true); }));
+  add_key(*keys, GDK_KEY_F3, ModifierType::SHIFT_MASK,
+          on_page([](engine::Engine& page) { page.find_next(false); }));
+  for (const guint key : {GDK_KEY_plus, GDK_KEY_equal, GDK_KEY_KP_Add}) {
+    add_key(*keys, key, ModifierType::CONTROL_MASK,
+            on_page([](engine::Engine& page) { page.zoom(1); }));
+    // "+" is Shift+";" on Japanese keyboards and Shift+"=" on American ones.
+    add_key(*keys, key, ModifierType::CONTROL_MASK | ModifierType::SHIFT_MASK,
+            on_page([](engine::Engine& page) { page.zoom(1); }));
+  }
+  for (const guint key : {GDK_KEY_minus, GDK_KEY_KP_Subtract}) {
+    add_key(*keys, key, ModifierType::CONTROL_MASK,
+            on_page([](engine::Engine& page) { page.zoom(-1); }));
+  }
+  for (const guint key : {GDK_KEY_0, GDK_KEY_KP_0}) {
+    add_key(*keys, key, ModifierType::CONTROL_MASK,
+            on_page([](engine::Engine& page) { page.zoom(0); }));
+  }
+  add_key(*keys, GDK_KEY_p, ModifierType::CONTROL_MASK,
+          on_page([](engine::Engine& page) { page.print(); }));
   add_key(*keys, GDK_KEY_l, ModifierType::CONTROL_MASK,
           [&window] { return window.focus_address_box(); });
   window.add_controller(keys);

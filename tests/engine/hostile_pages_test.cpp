@@ -1,7 +1,8 @@
 // Pages that try what a page may not: open other pages on their own or from a frame of another
 // site, reach local files, keep the address box on a page that is not shown, or hold the
-// window with dialogs, endless scripts and print requests. Real WebKit views against servers
-// on 127.0.0.1, with real clicks from the test's own X display.
+// window with dialogs, endless scripts and print requests; and what the user does to a page:
+// find in it, zoom it. Real WebKit views against servers on 127.0.0.1, with real clicks from
+// the test's own X display.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/init.h>
@@ -45,7 +46,7 @@ void click_at(int x, int y) {
       << command;
 }
 
-class HostilePageTest : public ::testing::Test {
+class ServedPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server_.on("/start", {html_page("start")});
@@ -102,7 +103,7 @@ struct RefusedWindowCase {
   std::string on_load;  // run by the page on its own
 };
 
-TEST_F(HostilePageTest, NewWindowsThePageMayNotOpenNeverLoad) {
+TEST_F(ServedPageTest, NewWindowsThePageMayNotOpenNeverLoad) {
   const std::string passwd = "window.open('file:///etc/passwd')";
   const RefusedWindowCase cases[] = {
       {"on its own", "", "setTimeout(() => window.open('/popped'), 50)"},
@@ -134,7 +135,7 @@ TEST_F(HostilePageTest, NewWindowsThePageMayNotOpenNeverLoad) {
   }
 }
 
-TEST_F(HostilePageTest, ANewWindowTheUserClickedForOpensInTheSameView) {
+TEST_F(ServedPageTest, ANewWindowTheUserClickedForOpensInTheSameView) {
   const struct {
     const char* name;
     std::string body;
@@ -158,7 +159,7 @@ TEST_F(HostilePageTest, ANewWindowTheUserClickedForOpensInTheSameView) {
 
 // A frame of another site may not move the page around it, neither by its location (which
 // WebKit refuses) nor by opening a window.
-TEST_F(HostilePageTest, AFrameOfAnotherSiteCannotOpenAPageInTheWindow) {
+TEST_F(ServedPageTest, AFrameOfAnotherSiteCannotOpenAPageInTheWindow) {
   other_site_.on("/frame",
                  {button_page("frame", "parent.postMessage('clicked', '*'); window.open('" +
                                            server_.url("/popped") + "')")});
@@ -182,7 +183,7 @@ TEST_F(HostilePageTest, AFrameOfAnotherSiteCannotOpenAPageInTheWindow) {
 
 // A load that never commits leaves the address of the page still on screen, however the page
 // or the user ends it.
-TEST_F(HostilePageTest, ALoadStoppedBeforeItCommitsLeavesTheShownAddress) {
+TEST_F(ServedPageTest, ALoadStoppedBeforeItCommitsLeavesTheShownAddress) {
   open("/start", "start");
   engine_->navigate(server_.url("/slow"));
   ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1; }));
@@ -203,7 +204,7 @@ TEST_F(HostilePageTest, ALoadStoppedBeforeItCommitsLeavesTheShownAddress) {
 
 // Pages that would hold the window; each time the user's next navigation must get through
 // within a few seconds.
-TEST_F(HostilePageTest, APageThatHoldsTheWindowNeverBlocksTheUsersNextPage) {
+TEST_F(ServedPageTest, APageThatHoldsTheWindowNeverBlocksTheUsersNextPage) {
   const struct {
     const char* name;
     std::string script;
@@ -236,7 +237,7 @@ TEST_F(HostilePageTest, APageThatHoldsTheWindowNeverBlocksTheUsersNextPage) {
 // Dialogs beyond the limit are answered unseen, so a page asking again and again goes on
 // without the user. The test stands in for the user: it answers (cancels) each dialog the
 // engine lets through before WebKit would show it.
-TEST_F(HostilePageTest, AFloodOfDialogsIsCutOffAfterThreeUntilTheUserNavigates) {
+TEST_F(ServedPageTest, AFloodOfDialogsIsCutOffAfterThreeUntilTheUserNavigates) {
   const std::string asker =
       "<script>setTimeout(() => { let yes = 0;"
       "for (let i = 0; i < 50; ++i) { if (confirm('again?')) ++yes; alert('and'); }"
@@ -258,6 +259,62 @@ TEST_F(HostilePageTest, AFloodOfDialogsIsCutOffAfterThreeUntilTheUserNavigates) 
   engine_->navigate(server_.url("/asker2"));
   EXPECT_TRUE(run_until([&] { return title() == "/asker2 0"; }, 10s)) << title();
   EXPECT_EQ(shown, 6);
+}
+
+// --- Find and zoom ------------------------------------------------------------------------
+
+GtkWidget* first_of_type(GtkWidget* widget, GType type) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) {
+    return widget;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GtkWidget* found = first_of_type(child, type)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(ServedPageTest, FindCountsAndSelectsMatchesAndSaysWhenThereAreNone) {
+  // The page shows what is selected in its title.
+  server_.on("/fruit", {html_page("fruit",
+                                  "<p>りんご バナナ りんご みかん りんご</p><script>"
+                                  "setInterval(() => document.title = 'fruit:' + "
+                                  "getSelection().toString(), 50)</script>")});
+  open("/fruit", "fruit:");
+  engine_->find_in_page();
+  GtkWidget* words = first_of_type(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_ENTRY);
+  ASSERT_NE(words, nullptr);
+  EXPECT_TRUE(gtk_widget_get_visible(gtk_widget_get_parent(words)));
+  const auto status = [&] {
+    GtkWidget* label = first_of_type(gtk_widget_get_parent(words), GTK_TYPE_LABEL);
+    return std::string(gtk_label_get_text(GTK_LABEL(label)));
+  };
+
+  gtk_editable_set_text(GTK_EDITABLE(words), "りんご");
+  EXPECT_TRUE(run_until([&] { return status() == "3 件"; }, 10s)) << status();
+  EXPECT_TRUE(run_until([&] { return title() == "fruit:りんご"; }, 10s)) << title();
+
+  gtk_editable_set_text(GTK_EDITABLE(words), "ぶどう");
+  EXPECT_TRUE(run_until([&] { return status() == "見つかりません"; }, 10s)) << status();
+}
+
+TEST_F(ServedPageTest, ZoomScalesThePageInStepsAndBack) {
+  server_.on("/wide", {html_page("wide",
+                                 "<script>setInterval(() => document.title = 'w' + innerWidth,"
+                                 " 50)</script>")});
+  open("/wide", "w800");
+  engine_->zoom(1);
+  EXPECT_TRUE(run_until([&] { return title() == "w727"; }, 10s)) << title();  // 110 %
+  engine_->zoom(2);
+  EXPECT_TRUE(run_until([&] { return title() == "w601"; }, 10s)) << title();  // 133 %
+  engine_->zoom(-1);
+  EXPECT_TRUE(run_until([&] { return title() == "w666"; }, 10s)) << title();  // 120 %
+  engine_->zoom(0);
+  EXPECT_TRUE(run_until([&] { return title() == "w800"; }, 10s)) << title();
+  // The engine's own widget keeps its size: only the page zooms.
+  EXPECT_EQ(gtk_widget_get_width(GTK_WIDGET(engine_->widget().gobj())), 800);
 }
 
 }  // namespace

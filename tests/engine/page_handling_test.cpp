@@ -483,8 +483,11 @@ TEST_F(DownloadTest, ADownloadCancelledFromItsNoticeLeavesNothing) {
       << notice_text();
   ASSERT_TRUE(run_until([&] { return endless.answered() && !files_in(downloads()).empty(); }));
 
+  std::vector<GtkWidget*> revealers;
+  find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_REVEALER, revealers);
+  ASSERT_EQ(revealers.size(), 1u);
   std::vector<GtkWidget*> buttons;
-  find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_BUTTON, buttons);
+  find_all(revealers.front(), GTK_TYPE_BUTTON, buttons);
   ASSERT_EQ(buttons.size(), 1u);
   g_signal_emit_by_name(buttons.front(), "clicked");
   EXPECT_TRUE(run_until([&] { return notice_text() == "ダウンロードを中止しました: broken.bin"; }))

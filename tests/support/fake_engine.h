@@ -22,6 +22,12 @@ class FakeEngine : public engine::Engine {
   void go_forward() override { calls.push_back("forward"); }
   void stop() override { calls.push_back("stop"); }
   void refresh() override { calls.push_back("refresh"); }
+  void find_in_page() override { calls.push_back("find"); }
+  void find_next(bool forward) override {
+    calls.push_back(forward ? "find next" : "find previous");
+  }
+  void zoom(int steps) override { calls.push_back("zoom " + std::to_string(steps)); }
+  void print() override { calls.push_back("print"); }
   std::string location_url() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
 

@@ -1,5 +1,6 @@
 // What a page may ask of the browser: new windows, dialogs, print requests, downloads.
 #include "page_rules.h"
+#include "zoom_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,23 @@ TEST(DownloadAllowance, OnePerGestureAndOneWithoutAGesturePerPage) {
   allowance.page_loaded();
   EXPECT_TRUE(allowance.allow());
   EXPECT_FALSE(allowance.allow());
+}
+
+TEST(ZoomSteps, StepThroughTheCommonLevelsAndStopAtTheEnds) {
+  const struct {
+    double current;
+    int steps;
+    double expected;
+  } cases[] = {
+      {1.0, 1, 1.1},  {1.0, -1, 0.9},  {1.0, 3, 1.33}, {0.9, 1, 1.0},
+      {1.05, 1, 1.1}, {1.05, -1, 1.0},  // between steps: the nearest in that direction
+      {3.0, 1, 3.0},  {0.3, -1, 0.3},   // the ends hold
+      {5.0, -1, 3.0}, {0.1, 1, 0.3},    // from outside the range, back into it
+      {1.0, 0, 1.0},
+  };
+  for (const auto& [current, steps, expected] : cases) {
+    EXPECT_DOUBLE_EQ(zoom_step(current, steps), expected) << current << " by " << steps;
+  }
 }
 
 }  // namespace

@@ -109,7 +109,15 @@ TEST_F(BrowserKeysTest, EachKeyReachesTheEngineOfTheFocusedWindowOnly) {
                            {"ctrl+r", "refresh"},
                            {"alt+Left", "back"},
                            {"alt+Right", "forward"},
-                           {"Escape", "stop"}};
+                           {"Escape", "stop"},
+                           {"ctrl+f", "find"},
+                           {"F3", "find next"},
+                           {"shift+F3", "find previous"},
+                           {"ctrl+plus", "zoom 1"},
+                           {"ctrl+KP_Add", "zoom 1"},
+                           {"ctrl+minus", "zoom -1"},
+                           {"ctrl+0", "zoom 0"},
+                           {"ctrl+p", "print"}};
   for (WindowKind kind : kBrowserKinds) {
     // In the page and in a control alike.
     for (const char* control : {"WebBrowser1", "Command1"}) {
