@@ -3,7 +3,6 @@
 // pointer. Real WebKit views against servers on 127.0.0.1.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/init.h>
 #include <gtkmm/window.h>
 #include <libsoup/soup.h>
 #include <webkit/webkit.h>
@@ -745,10 +744,3 @@ TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
 
 }  // namespace
 }  // namespace brivane::engine
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  gtk_init();
-  Gtk::init_gtkmm_internals();
-  return RUN_ALL_TESTS();
-}

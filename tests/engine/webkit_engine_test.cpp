@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/init.h>
 #include <gtkmm/window.h>
 #include <libsoup/soup.h>
 
@@ -392,10 +391,3 @@ TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
 
 }  // namespace
 }  // namespace brivane::engine
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleMock(&argc, argv);
-  gtk_init();
-  Gtk::init_gtkmm_internals();
-  return RUN_ALL_TESTS();
-}

@@ -33,7 +33,7 @@ class GraphicsDeviceTest : public ::testing::TestWithParam<DeviceCase> {
     devices_ = fs::path(::testing::TempDir()) / "dri";
     fs::remove_all(devices_);
     fs::create_directories(devices_);
-    fs::permissions(devices_.parent_path(), fs::perms::all, fs::perm_options::add);
+    testing::let_others_reach(devices_);
   }
   void TearDown() override { fs::remove_all(devices_); }
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.h"
+#include "support/ordinary_user.h"
 
 namespace brivane::core {
 namespace {
@@ -338,7 +339,7 @@ TEST_F(HomePageFileTest, ReadOnlyFolderIsPermissionDenied) {
   const fs::path file = folder / "Home.txt";
   const std::string old = "http://old.example/\r\n";
   write_bytes(file, old);
-  fs::permissions(root_, static_cast<fs::perms>(0755));
+  testing::let_others_reach(root_);
   fs::permissions(file, static_cast<fs::perms>(0644));
   fs::permissions(folder, static_cast<fs::perms>(0555));
 
