@@ -21,6 +21,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 TIMEOUT = 240  # seconds for one program
 # Long ago, so that a change made within the same second as the set-up still shows.
@@ -182,6 +183,16 @@ def run(program, env):
     return []
 
 
+def poll(condition, timeout):
+    """Whether `condition` came true within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
 def make_writable(root):
     for folder, _, _ in os.walk(root):
         os.chmod(folder, stat.S_IMODE(os.lstat(folder).st_mode) | stat.S_IRWXU)
@@ -209,7 +220,10 @@ def main():
             before = snapshot(outer)
             wrong = run(program, env)
             wrong += differences(before, snapshot(outer))
-            wrong += [f"  left in TMPDIR: {name}" for name in sorted(os.listdir(tmp))]
+            # The engine's processes may write a moment after the program ends; its own
+            # folder must be gone once they have.
+            if not poll(lambda: not os.listdir(tmp), 15):
+                wrong += [f"  left in TMPDIR: {name}" for name in sorted(os.listdir(tmp))]
             name = os.path.basename(program)
             if wrong:
                 failures.append(f"{name}:\n" + "\n".join(wrong))

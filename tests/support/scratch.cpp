@@ -60,6 +60,12 @@ void remove_when_the_program_ends(const fs::path& folder) {
     do {
       got = ::read(ends[0], &byte, 1);
     } while (got < 0 && errno == EINTR);
+    // The page engine's own processes end a moment after the program and may still write into
+    // the folder until then.
+    for (int round = 0; round < 50; ++round) {
+      remove_tree(folder);
+      ::usleep(100 * 1000);
+    }
     remove_tree(folder);
     ::_exit(0);
   }
