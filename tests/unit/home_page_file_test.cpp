@@ -17,10 +17,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/files.h"
+#include "support/home_page_probe.h"
 #include "support/ordinary_user.h"
 
 namespace brivane::core {
@@ -30,7 +33,8 @@ namespace fs = std::filesystem;
 using testing::bytes_read_so_far;
 using testing::entries;
 using testing::file_bytes;
-using testing::ScopedEnv;
+using testing::run_home_page_probe;
+using testing::run_in_child;
 using testing::write_bytes;
 using namespace std::chrono_literals;
 
@@ -59,20 +63,6 @@ std::optional<std::string> read_within(const fs::path& file, std::chrono::second
     ::close(writer);
   }
   return std::nullopt;
-}
-
-// Runs `body` in a child process and returns its exit status, or -1 when it did not exit.
-// Lets a test lower limits or drop root without affecting the rest of the run.
-int run_in_child(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::_exit(body());
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-    return -1;
-  }
-  return WEXITSTATUS(status);
 }
 
 // A fresh folder per test, outside any home or config folder.
@@ -412,11 +402,16 @@ struct PathCase {
 
 class HomePagePathTest : public ::testing::TestWithParam<PathCase> {};
 
+// GLib reads the environment once per process, so each case runs in a process of its own.
 TEST_P(HomePagePathTest, FollowsTheEnvironment) {
-  ScopedEnv home("HOME", "/home/someone");
-  ScopedEnv config("XDG_CONFIG_HOME",
-                   GetParam().xdg_config_home ? GetParam().xdg_config_home->c_str() : nullptr);
-  EXPECT_EQ(home_page_path(), GetParam().expected);
+  std::vector<std::string> environment = {"HOME=/home/someone"};
+  if (GetParam().xdg_config_home) {
+    environment.push_back("XDG_CONFIG_HOME=" + *GetParam().xdg_config_home);
+  }
+  const auto path = run_home_page_probe({"path"}, environment);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->status, 0);
+  EXPECT_EQ(fs::path(path->output), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environment, HomePagePathTest,
@@ -428,17 +423,27 @@ INSTANTIATE_TEST_SUITE_P(Environment, HomePagePathTest,
                                                     "/home/someone/.config/brivane-web/Home.txt"}),
                          [](const auto& info) { return info.param.name; });
 
-// The path is worked out at every call, so a changed environment takes effect at once.
+// The windows read and save through read_home_page and save_home_page, at the place the
+// environment of their process names; two processes with two config folders keep two files.
 TEST_F(HomePageFileTest, SaveAndReadUseTheCurrentEnvironment) {
-  {
-    ScopedEnv config("XDG_CONFIG_HOME", (root_ / "first").c_str());
-    ASSERT_EQ(save_home_page(kHomeUtf8), SaveOutcome::Saved);
-    EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
-    EXPECT_EQ(read_home_page(), kHomeUtf8);
-  }
-  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "second").c_str());
-  EXPECT_EQ(read_home_page(), "");
-  ASSERT_EQ(save_home_page("abc"), SaveOutcome::Saved);
+  const auto in = [&](const char* config) {
+    return std::vector<std::string>{"HOME=" + (root_ / "home").string(),
+                                    "XDG_CONFIG_HOME=" + (root_ / config).string()};
+  };
+  const auto saved = run_home_page_probe({"save", kHomeUtf8}, in("first"));
+  ASSERT_TRUE(saved.has_value());
+  ASSERT_EQ(saved->status, static_cast<int>(SaveOutcome::Saved));
+  EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
+  const auto read = run_home_page_probe({"read"}, in("first"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->output, kHomeUtf8);
+
+  const auto elsewhere = run_home_page_probe({"read"}, in("second"));
+  ASSERT_TRUE(elsewhere.has_value());
+  EXPECT_EQ(elsewhere->output, "");
+  const auto saved_elsewhere = run_home_page_probe({"save", "abc"}, in("second"));
+  ASSERT_TRUE(saved_elsewhere.has_value());
+  ASSERT_EQ(saved_elsewhere->status, static_cast<int>(SaveOutcome::Saved));
   EXPECT_EQ(file_bytes(root_ / "second" / "brivane-web" / "Home.txt"), "abc\r\n");
   EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
 }

@@ -22,11 +22,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "home_page_file.h"
 #include "support/files.h"
+#include "support/home_page_probe.h"
 
 namespace brivane::core {
 namespace {
@@ -34,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::bytes_read_so_far;
 using testing::file_bytes;
-using testing::ScopedEnv;
+using testing::run_home_page_probe;
 using testing::write_bytes;
 using namespace std::chrono_literals;
 
@@ -328,23 +330,29 @@ struct EnvironmentCase {
 class HomePageThroughTheEnvironmentTest : public HostileHomeFileTest,
                                           public ::testing::WithParamInterface<EnvironmentCase> {};
 
-// The windows read and the settings dialog saves through read_home_page and save_home_page, at the
-// place the environment names. Whatever sits there reads as no home page at once, and one save
-// puts a real home page file in its place.
+// The windows read and the settings dialog saves through read_home_page and save_home_page, at
+// the place the environment names (in a process of their own, as GLib reads it once per
+// process). Whatever sits there reads as no home page at once, and one save puts a real home
+// page file in its place.
 TEST_P(HomePageThroughTheEnvironmentTest, ReadsAsEmptyAndOneSaveMendsIt) {
-  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "config").c_str());
-  ASSERT_EQ(home_page_path(), file_);
+  const std::vector<std::string> environment = {"HOME=" + (root_ / "home").string(),
+                                                "XDG_CONFIG_HOME=" + (root_ / "config").string()};
+  const auto path = run_home_page_probe({"path"}, environment);
+  ASSERT_TRUE(path.has_value());
+  ASSERT_EQ(fs::path(path->output), file_);
   GetParam().make(file_, outside_);
   const auto outside_before = snapshot(outside_);
 
-  const auto first = within_deadline<std::string>([] { return read_home_page(); }, file_);
+  const auto first = run_home_page_probe({"read"}, environment);
   ASSERT_TRUE(first.has_value()) << "reading did not return";
-  EXPECT_EQ(*first, "");
+  EXPECT_EQ(first->output, "");
 
-  const auto saved = within_deadline<SaveOutcome>([] { return save_home_page(kShort); }, file_);
+  const auto saved = run_home_page_probe({"save", kShort}, environment);
   ASSERT_TRUE(saved.has_value()) << "saving did not return";
-  ASSERT_EQ(*saved, SaveOutcome::Saved);
-  EXPECT_EQ(read_home_page(), kShort);
+  ASSERT_EQ(saved->status, static_cast<int>(SaveOutcome::Saved));
+  const auto again = run_home_page_probe({"read"}, environment);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->output, kShort);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
   EXPECT_EQ(snapshot(outside_), outside_before);
 }
