@@ -13,14 +13,13 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "downloads.h"
 #include "page_notice.h"
+#include "support/files.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
 #include "support/page_view.h"
@@ -33,6 +32,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using brivane::testing::attachment;
 using brivane::testing::drain_main_loop;
+using brivane::testing::entries;
+using brivane::testing::file_bytes;
 using brivane::testing::html_page;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
@@ -153,22 +154,6 @@ void find_all(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
        child = gtk_widget_get_next_sibling(child)) {
     find_all(child, type, found);
   }
-}
-
-std::set<std::string> files_in(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Counts the emissions of a view signal on any view, whoever handles it.
@@ -337,18 +322,18 @@ class DownloadTest : public PageHandlingTest {
  protected:
   void SetUp() override {
     PageHandlingTest::SetUp();
-    fs::remove_all(downloads());
+    testing::remove_in_scratch(downloads());
     engine_->navigate(server_.url("/start"));
     ASSERT_TRUE(shows("start"));
   }
 
   // Downloads `path`, waits until it is saved and returns the name of the new file.
   std::string download(const std::string& path) {
-    const auto before = files_in(downloads());
+    const auto before = entries(downloads());
     engine_->navigate(server_.url(path));
     std::string name;
     const bool saved = run_until([&] {
-      for (const auto& file : files_in(downloads())) {
+      for (const auto& file : entries(downloads())) {
         if (!before.contains(file) && !file.ends_with(".wkdownload")) {
           name = file;
         }
@@ -356,7 +341,7 @@ class DownloadTest : public PageHandlingTest {
       return !name.empty() && notice_text() == "保存しました: " + (downloads() / name).string();
     });
     EXPECT_TRUE(saved) << path << ", notice: " << notice_text();
-    EXPECT_EQ(files_in(downloads()).size(), before.size() + 1) << "one new file";
+    EXPECT_EQ(entries(downloads()).size(), before.size() + 1) << "one new file";
     return saved ? name : "";
   }
 };
@@ -364,7 +349,7 @@ class DownloadTest : public PageHandlingTest {
 TEST_F(DownloadTest, AnAttachmentIsSavedIntoTheDownloadsFolderAndThePageStays) {
   server_.on("/report", attachment("attachment; filename=\"report.pdf\"", "%PDF-1.4 report"));
   EXPECT_EQ(download("/report"), "report.pdf");
-  EXPECT_EQ(read_file(downloads() / "report.pdf"), "%PDF-1.4 report");
+  EXPECT_EQ(file_bytes(downloads() / "report.pdf"), "%PDF-1.4 report");
   EXPECT_TRUE(notice_shown());
   EXPECT_EQ(title(), "start");
   EXPECT_EQ(engine_->location_url(), server_.url("/start"));
@@ -381,7 +366,7 @@ TEST_F(DownloadTest, AnAttachmentOfAKindTheViewCouldShowIsSavedAsWell) {
 TEST_F(DownloadTest, AResponseOfAnUnknownTypeIsSavedUnderTheNameInItsAddress) {
   server_.on("/files/data.bin", {"\x01\x02 data", "application/x-brivane-unknown"});
   EXPECT_EQ(download("/files/data.bin"), "data.bin");
-  EXPECT_EQ(read_file(downloads() / "data.bin"), "\x01\x02 data");
+  EXPECT_EQ(file_bytes(downloads() / "data.bin"), "\x01\x02 data");
   EXPECT_EQ(title(), "start");
 }
 
@@ -400,11 +385,10 @@ TEST_F(DownloadTest, HostileNamesAreMadeSafeAndNothingLandsOutsideTheFolder) {
     const std::string path = "/hostile" + std::to_string(++n);
     server_.on(path, attachment(disposition, path));
     EXPECT_EQ(download(path), safe) << disposition;
-    EXPECT_EQ(read_file(downloads() / safe), path);
+    EXPECT_EQ(file_bytes(downloads() / safe), path);
   }
   // Only the folder holds what was downloaded.
-  const fs::path scratch = fs::path(g_get_home_dir()).parent_path();
-  for (const auto& entry : fs::recursive_directory_iterator(scratch)) {
+  for (const auto& entry : fs::recursive_directory_iterator(testing::scratch())) {
     if (entry.is_regular_file() && entry.path().parent_path() != downloads()) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name != "x" && name != "bashrc" && name != ".bashrc" && name != "abs.txt" &&
@@ -420,15 +404,15 @@ TEST_F(DownloadTest, AnExistingFileIsNeverOverwritten) {
   server_.on("/notes", attachment("attachment; filename=\"notes.txt\"", "first"));
   EXPECT_EQ(download("/notes"), "notes (1).txt");
   EXPECT_EQ(download("/notes"), "notes (2).txt");
-  EXPECT_EQ(read_file(downloads() / "notes.txt"), "mine");
-  EXPECT_EQ(read_file(downloads() / "notes (1).txt"), "first");
-  EXPECT_EQ(read_file(downloads() / "notes (2).txt"), "first");
+  EXPECT_EQ(file_bytes(downloads() / "notes.txt"), "mine");
+  EXPECT_EQ(file_bytes(downloads() / "notes (1).txt"), "first");
+  EXPECT_EQ(file_bytes(downloads() / "notes (2).txt"), "first");
 }
 
 TEST_F(DownloadTest, TheDesktopsDownloadsFolderIsUsedAndCreated) {
   const fs::path config = g_get_user_config_dir();
   const fs::path saved = fs::path(g_get_home_dir()) / "保存先";
-  fs::remove_all(saved);
+  testing::remove_in_scratch(saved);
   fs::create_directories(config);
   std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/保存先\"\n";
   g_reload_user_special_dirs_cache();
@@ -438,7 +422,7 @@ TEST_F(DownloadTest, TheDesktopsDownloadsFolderIsUsedAndCreated) {
   EXPECT_TRUE(run_until([&] {
     return notice_text() == "保存しました: " + (saved / "file.txt").string();
   })) << notice_text();
-  EXPECT_EQ(read_file(saved / "file.txt"), "text");
+  EXPECT_EQ(file_bytes(saved / "file.txt"), "text");
   EXPECT_FALSE(fs::exists(downloads()));
 
   // GLib keeps a folder it knew when the file names none, so the file names the usual one.
@@ -452,14 +436,14 @@ TEST_F(DownloadTest, ADownloadCutOffMidwayLeavesNoFileUnderItsName) {
   ASSERT_TRUE(run_until([&] { return notice_text() == "ダウンロードしています: broken.bin"; }))
       << notice_text();
   // Part of it has arrived; now the server goes away.
-  ASSERT_TRUE(run_until([&] { return broken.answered() && !files_in(downloads()).empty(); }));
+  ASSERT_TRUE(run_until([&] { return broken.answered() && !entries(downloads()).empty(); }));
   broken.hang_up();
 
   ASSERT_TRUE(run_until([&] {
     return notice_text() == "ダウンロードできませんでした: broken.bin";
   })) << notice_text();
-  EXPECT_TRUE(run_until([&] { return files_in(downloads()).empty(); }))
-      << *files_in(downloads()).begin();
+  EXPECT_TRUE(run_until([&] { return entries(downloads()).empty(); }))
+      << *entries(downloads()).begin();
   // The failed name is free again for the next try.
   server_.on("/broken.bin", attachment("attachment; filename=\"broken.bin\"", "whole"));
   EXPECT_EQ(download("/broken.bin"), "broken.bin");
@@ -530,7 +514,7 @@ TEST_F(PageHandlingTest, AKilledBlankViewStaysBlankAndCarriesOn) {
 
 // A self-signed certificate for 127.0.0.1, made by openssl in the test's scratch folder.
 GTlsCertificate* self_signed_certificate() {
-  const fs::path folder = fs::path(g_get_home_dir()) / "tls";
+  const fs::path folder = testing::scratch() / "tls";
   fs::create_directories(folder);
   const std::string key = (folder / "key.pem").string();
   const std::string cert = (folder / "cert.pem").string();
@@ -680,7 +664,7 @@ TEST_F(PageHandlingTest, AllViewsShareOneSessionKeptInTheProgramsFolders) {
   const fs::path cache = fs::path(g_get_user_cache_dir()) / "brivane-web";
   EXPECT_TRUE(run_until([&] {
     for (const char* file : {"cookies.sqlite", "cookies.sqlite-wal"}) {
-      if (read_file(data / file).find("visit") != std::string::npos) {
+      if (file_bytes(data / file).find("visit") != std::string::npos) {
         return true;
       }
     }

@@ -6,6 +6,7 @@
 #include "browser_window.h"
 #include "home_page_file.h"
 #include "support/fake_engine.h"
+#include "support/files.h"
 #include "support/main_loop.h"
 #include "windows.h"
 
@@ -18,7 +19,7 @@ using Calls = std::vector<std::string>;
 
 class NavigationTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::remove(core::home_page_path()); }
+  void SetUp() override { testing::remove_in_scratch(core::home_page_path()); }
   void TearDown() override {
     windows.reset();
     testing::drain_main_loop();

@@ -27,7 +27,7 @@ using testing::file_bytes;
 class SettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(core::home_page_path().parent_path());
+    testing::remove_in_scratch(core::home_page_path().parent_path());
     windows->show(WindowKind::Main);
   }
   void TearDown() override {
