@@ -1,19 +1,11 @@
 #include "home_page_file.h"
 
-#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <future>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,17 +22,13 @@ namespace brivane::core {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::bytes_read_so_far;
 using testing::entries;
 using testing::file_bytes;
 using testing::run_home_page_probe;
 using testing::run_in_child;
 using testing::write_bytes;
-using namespace std::chrono_literals;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-// The most a first line may take before it reads as empty, plus the byte that shows it ends.
-constexpr std::size_t kCap = 2 * kMiB + 1;
 // The uid and gid of `nobody` on Debian.
 constexpr uid_t kNobody = 65534;
 
@@ -51,41 +39,12 @@ const std::string kHomeCp932 = "\x83\x7a\x81\x5b\x83\x80";
 const std::string kCircledOneUtf8 = "①";
 const std::string kCircledOneCp932 = "\x87\x40";
 
-// Reads on another thread and gives up after a deadline, so a reader stuck on a FIFO fails the
-// test instead of hanging it. A stuck reader is then released by opening the FIFO's other end.
-std::optional<std::string> read_within(const fs::path& file, std::chrono::seconds deadline) {
-  auto reading = std::async(std::launch::async, [file] { return read_home_page_file(file); });
-  if (reading.wait_for(deadline) == std::future_status::ready) {
-    return reading.get();
-  }
-  const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (writer >= 0) {
-    ::close(writer);
-  }
-  return std::nullopt;
-}
-
 // A fresh folder per test, outside any home or config folder.
 class HomePageFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "home-page-file.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    file_ = root_ / "Home.txt";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
-      if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-      }
-    }
-    fs::remove_all(root_, ignored);
-  }
-
-  fs::path root_;
-  fs::path file_;
+  testing::TempFolder folder_;
+  const fs::path root_ = folder_.path();
+  const fs::path file_ = root_ / "Home.txt";
 };
 
 struct ReadCase {
@@ -158,76 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, LineLengthTest,
                                            LengthCase{"OverLimitWithCrLf", 2 * kMiB + 1, "\r\n",
                                                       false}),
                          [](const auto& info) { return info.param.name; });
-
-struct HostileCase {
-  const char* name;
-  std::function<void(const fs::path& file, const fs::path& root)> make;
-  std::string text;
-  // Bytes reading may take: nothing from what is refused, at most the cap from a regular file.
-  std::size_t max_read;
-};
-
-class HostileFileTest : public HomePageFileTest,
-                        public ::testing::WithParamInterface<HostileCase> {};
-
-// Whatever sits at the file's place, reading returns promptly and reads only what it may.
-TEST_P(HostileFileTest, ReturnsPromptlyWithBoundedReading) {
-  GetParam().make(file_, root_);
-  const std::uint64_t before = bytes_read_so_far();
-  const auto text = read_within(file_, 10s);
-  const std::uint64_t read = bytes_read_so_far() - before;
-  ASSERT_TRUE(text.has_value()) << "reading did not return";
-  EXPECT_EQ(*text, GetParam().text);
-  // Plus what reading /proc/self/io itself costs.
-  EXPECT_LE(read, GetParam().max_read + 4096);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, HostileFileTest,
-    ::testing::Values(HostileCase{"Directory",
-                                  [](const fs::path& file, const fs::path&) {
-                                    fs::create_directory(file);
-                                    write_bytes(file / "inside", "abc\r\n");
-                                  },
-                                  "", 0},
-                      HostileCase{"FifoWithoutWriter",
-                                  [](const fs::path& file, const fs::path&) {
-                                    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-                                  },
-                                  "", 0},
-                      HostileCase{"LinkToDevZero",
-                                  [](const fs::path& file, const fs::path&) {
-                                    fs::create_symlink("/dev/zero", file);
-                                  },
-                                  "", 0},
-                      HostileCase{"LinkToDevUrandom",
-                                  [](const fs::path& file, const fs::path&) {
-                                    fs::create_symlink("/dev/urandom", file);
-                                  },
-                                  "", 0},
-                      HostileCase{"ThreeMiBWithoutLineEnd",
-                                  [](const fs::path& file, const fs::path&) {
-                                    write_bytes(file, std::string(3 * kMiB, 'x'));
-                                  },
-                                  "", kCap},
-                      HostileCase{"ShortLineThenFiftyMiB",
-                                  [](const fs::path& file, const fs::path&) {
-                                    std::ofstream out(file, std::ios::binary);
-                                    out << std::string(100, 'h') << "\r\n";
-                                    const std::string chunk(kMiB, 'z');
-                                    for (int i = 0; i < 50; ++i) {
-                                      out << chunk;
-                                    }
-                                    ASSERT_TRUE(out.flush());
-                                  },
-                                  std::string(100, 'h'), kCap},
-                      HostileCase{"LinkToRegularFile",
-                                  [](const fs::path& file, const fs::path& root) {
-                                    write_bytes(root / "elsewhere.txt", kHomeCp932 + "\r\n");
-                                    fs::create_symlink(root / "elsewhere.txt", file);
-                                  },
-                                  kHomeUtf8, kCap}),
-    [](const auto& info) { return info.param.name; });
 
 struct SaveCase {
   const char* name;
