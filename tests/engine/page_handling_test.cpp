@@ -19,10 +19,11 @@
 
 #include "downloads.h"
 #include "page_notice.h"
+#include "support/engine_in_window.h"
 #include "support/files.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
-#include "support/page_view.h"
+#include "support/xdotool.h"
 #include "webkit_engine.h"
 
 namespace brivane::engine {
@@ -35,6 +36,7 @@ using brivane::testing::drain_main_loop;
 using brivane::testing::entries;
 using brivane::testing::file_bytes;
 using brivane::testing::html_page;
+using brivane::testing::move_pointer;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
 using brivane::testing::run_for;
@@ -187,31 +189,13 @@ class SignalCounter {
   std::vector<std::string> carried_;
 };
 
-// A page engine in a real window, the way a browser window holds it.
-class PageHandlingTest : public ::testing::Test {
+// The engine in its window, with its page view at hand for WebKit's own calls.
+class PageHandlingTest : public testing::EngineInWindow {
  protected:
   void SetUp() override {
-    engine_ = make_webkit_engine();
-    window_.set_default_size(800, 600);
-    window_.set_child(engine_->widget());
-    window_.present();
-    view_ = WEBKIT_WEB_VIEW(testing::page_view_in(engine_->widget().gobj()));
+    EngineInWindow::SetUp();
+    view_ = WEBKIT_WEB_VIEW(view());
     ASSERT_NE(view_, nullptr);
-  }
-
-  void TearDown() override {
-    window_.unset_child();
-    engine_.reset();
-    drain_main_loop();
-  }
-
-  std::string title() const {
-    const char* title = webkit_web_view_get_title(view_);
-    return title != nullptr ? title : "";
-  }
-  bool loading() const { return webkit_web_view_is_loading(view_); }
-  bool shows(const std::string& page_title, std::chrono::milliseconds limit = 20s) {
-    return run_until([&] { return !loading() && title() == page_title; }, limit);
   }
 
   // Runs `script` in the page and returns its value as text ("" when it throws).
@@ -264,9 +248,6 @@ class PageHandlingTest : public ::testing::Test {
 
   static fs::path downloads() { return fs::path(g_get_home_dir()) / "Downloads"; }
 
-  PageServer server_;
-  Gtk::Window window_;
-  std::unique_ptr<Engine> engine_;
   WebKitWebView* view_ = nullptr;
 };
 
@@ -696,13 +677,6 @@ std::string pointer_cursor(Gtk::Window& window) {
   GdkCursor* cursor = gdk_surface_get_device_cursor(surface, pointer);
   const char* name = cursor != nullptr ? gdk_cursor_get_name(cursor) : nullptr;
   return name != nullptr ? name : "";
-}
-
-bool move_pointer(int x, int y) {
-  const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
-  gint status = 0;
-  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-         g_spawn_check_wait_status(status, nullptr);
 }
 
 TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
