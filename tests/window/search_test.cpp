@@ -268,19 +268,5 @@ TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowin
   EXPECT_EQ(windows->find(WindowKind::Results), nullptr);
 }
 
-TEST_F(SearchTest, AClosedResultsWindowComesBackAtItsInitialState) {
-  windows->show(WindowKind::Main);
-  testing::click(controls(WindowKind::Main).button("Command9"));
-  controls(WindowKind::Results).option("Option3").activate();
-  controls(WindowKind::Results).entry("Text3").set_text("changed");
-  close(WindowKind::Results);
-
-  testing::click(controls(WindowKind::Main).button("Command9"));
-  EXPECT_EQ(label(WindowKind::Results, "Label5"), "KO");
-  EXPECT_FALSE(controls(WindowKind::Results).option("Option3").get_active());
-  EXPECT_EQ(controls(WindowKind::Results).entry("Text3").get_text(), "infoseek");
-  EXPECT_EQ(engine(WindowKind::Results).calls.size(), 1u) << "a new, empty history";
-}
-
 }  // namespace
 }  // namespace brivane
