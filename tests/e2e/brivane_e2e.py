@@ -301,9 +301,9 @@ _GEOMETRY = {
 }
 
 
-def _window_geometry(window_id):
+def _window_geometry(window_id, env):
     result = subprocess.run(
-        ["xwininfo", "-id", str(window_id)], capture_output=True, text=True, timeout=10
+        ["xwininfo", "-id", str(window_id)], env=env, capture_output=True, text=True, timeout=10
     )
     if result.returncode != 0 or "IsViewable" not in result.stdout:
         return None  # gone or unmapped since the search
@@ -318,17 +318,19 @@ def _window_geometry(window_id):
     return XWindow(window_id, **values)
 
 
-def mapped_windows():
-    """Every mapped top-level window titled Brivane-Web, with its absolute position and size."""
+def mapped_windows(env=None):
+    """Every mapped top-level window titled Brivane-Web, with its absolute position and size, on
+    the display of `env` (this process's environment when None)."""
     result = subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+        env=env,
         capture_output=True,
         text=True,
         timeout=10,
     )
     windows = []
     for line in result.stdout.split():
-        geometry = _window_geometry(int(line))
+        geometry = _window_geometry(int(line), env)
         if geometry:
             windows.append(geometry)
     return windows
@@ -344,8 +346,8 @@ def poll(condition, timeout=WAIT, interval=0.1):
         time.sleep(interval)
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True, timeout=60)
+def xdotool(*args, env=None):
+    subprocess.run(["xdotool", *args], env=env, check=True, timeout=60)
 
 
 def focus(window):
