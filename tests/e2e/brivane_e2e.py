@@ -430,6 +430,22 @@ def program_path():
     return os.path.abspath(path)
 
 
+def require_throwaway_home():
+    """Refuses to go on unless HOME and every XDG folder lie in the throw-away folder that
+    run-isolated.sh makes: the tests replace the home page file, and the program keeps its data
+    in those folders."""
+    scratch = os.environ.get("BRIVANE_TEST_SCRATCH")
+    names = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME")
+    inside = scratch and all(
+        os.path.realpath(os.environ.get(name, "")).startswith(os.path.realpath(scratch) + os.sep)
+        for name in names
+    )
+    if not inside:
+        raise RuntimeError(
+            "not in a throw-away home: run through tests/support/run-isolated.sh --display"
+        )
+
+
 def config_home():
     folder = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.environ["HOME"], ".config")
     return os.path.join(folder, "brivane-web")
@@ -441,6 +457,7 @@ def home_page_file():
 
 def write_home_page_file(address):
     """A fresh home page file: one line in code page 932, ended by CR LF."""
+    require_throwaway_home()
     shutil.rmtree(config_home(), ignore_errors=True)
     os.makedirs(config_home())
     with open(home_page_file(), "wb") as file:
@@ -456,6 +473,7 @@ class Program:
     """One run of brivane-web, with its proxy pointed at `server` and its output in a log."""
 
     def __init__(self, path, server):
+        require_throwaway_home()
         self.server = server
         self.log_path = os.path.join(scratch_folder(), "program.log")
         env = dict(os.environ)
