@@ -392,6 +392,7 @@ TEST_F(DownloadTest, AnExistingFileIsNeverOverwritten) {
 
 TEST_F(DownloadTest, TheDesktopsDownloadsFolderIsUsedAndCreated) {
   const fs::path config = g_get_user_config_dir();
+  ASSERT_TRUE(testing::in_scratch(config)) << config;
   const fs::path saved = fs::path(g_get_home_dir()) / "保存先";
   testing::remove_in_scratch(saved);
   fs::create_directories(config);

@@ -9,6 +9,7 @@
 #include "request_address.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/scratch.h"
 #include "windows.h"
 
 namespace brivane {
@@ -25,6 +26,7 @@ constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(testing::in_scratch(core::home_page_path()));
     ASSERT_EQ(core::save_home_page("home.example.test"), core::SaveOutcome::Saved);
   }
   void TearDown() override {
