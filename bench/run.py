@@ -25,7 +25,6 @@ import html
 import json
 import os
 import platform
-import re
 import shutil
 import signal
 import statistics
@@ -44,7 +43,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import brivane_e2e as e2e  # noqa: E402 - found through the path set just above
 
 CLIENT_SIZE = (1016, 713)
-MAIN_TITLE = "Brivane-Web"
 # Boxes of the main window's controls inside its client area: x, y, width, height.
 YAHOO_BUTTON = (24, 248, 65, 41)  # Command9
 TRANSLATE_BUTTON = (0, 152, 97, 65)  # Command7
@@ -372,27 +370,15 @@ class Session:
 
 def main_window(session, timeout):
     """Absolute position of Brivane-Web's main window client area, once it is mapped."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", f"^{MAIN_TITLE}$"],
-            env=session.env, capture_output=True, text=True, timeout=10,
-        )
-        for window in found.stdout.split():
-            info = subprocess.run(["xwininfo", "-id", window], env=session.env,
-                                  capture_output=True, text=True, timeout=10).stdout
-            numbers = {
-                name: re.search(rf"{pattern}:\s+(-?\d+)", info)
-                for name, pattern in (("x", "Absolute upper-left X"),
-                                      ("y", "Absolute upper-left Y"),
-                                      ("w", "Width"), ("h", "Height"))
-            }
-            if all(numbers.values()):
-                x, y, w, h = (int(numbers[name].group(1)) for name in ("x", "y", "w", "h"))
-                if (w, h) == CLIENT_SIZE:
-                    return x, y
-        time.sleep(0.1)
-    raise RunFailed("the main window did not appear")
+
+    def found():
+        windows = e2e.mapped_windows(session.env)
+        return next((window for window in windows if window.size == CLIENT_SIZE), None)
+
+    window = e2e.poll(found, timeout)
+    if window is None:
+        raise RunFailed("the main window did not appear")
+    return window.position
 
 
 @dataclass
@@ -439,11 +425,11 @@ class Subject:
 
             def press(box):
                 # The button acts on release; the interval starts just before it is sent.
-                session.run_tool("xdotool", "mousemove", "--sync",
-                                 str(x + box[0] + box[2] // 2), str(y + box[1] + box[3] // 2))
-                session.run_tool("xdotool", "mousedown", "1")
+                e2e.xdotool("mousemove", "--sync", str(x + box[0] + box[2] // 2),
+                            str(y + box[1] + box[3] // 2), env=session.env)
+                e2e.xdotool("mousedown", "1", env=session.env)
                 now = time.monotonic()
-                session.run_tool("xdotool", "mouseup", "1")
+                e2e.xdotool("mouseup", "1", env=session.env)
                 return now
         else:
 

@@ -9,7 +9,8 @@
 # table of interned strings, and GLib drops the old table on purpose so that lookups need no
 # lock; the report of that block names only g_malloc, as GLib is built without frame pointers,
 # so no suppression could tell it from a leak of the program's own. The tests that load pages
-# (labels engine and e2e) therefore run with every check but the leak check.
+# (labels engine and e2e, and isolation, which runs the engine tests among the others) therefore
+# run with every check but the leak check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,11 +22,13 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tests
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 cd build-sanitize
 status=0
+loading_pages='^(engine|e2e|isolation)$'
 # GDK probes OpenGL when it opens the display even when it then draws with cairo; Mesa's
 # software driver keeps 128 bytes of that probe unreachable and is unloaded before the leak
 # check reports, so no suppression can name it. The leak-checked tests run without OpenGL.
-GDK_DEBUG=gl-disable ASAN_OPTIONS="$checks:detect_leaks=1" ctest --output-on-failure -j 2 -LE '^(engine|e2e)$' "$@" ||
+GDK_DEBUG=gl-disable ASAN_OPTIONS="$checks:detect_leaks=1" ctest --output-on-failure -j 2 \
+  -LE "$loading_pages" "$@" ||
   status=$?
-ASAN_OPTIONS="$checks:detect_leaks=0" ctest --output-on-failure -j 2 -L '^(engine|e2e)$' "$@" ||
+ASAN_OPTIONS="$checks:detect_leaks=0" ctest --output-on-failure -j 2 -L "$loading_pages" "$@" ||
   status=$?
 exit $status

@@ -301,9 +301,9 @@ _GEOMETRY = {
 }
 
 
-def _window_geometry(window_id):
+def _window_geometry(window_id, env):
     result = subprocess.run(
-        ["xwininfo", "-id", str(window_id)], capture_output=True, text=True, timeout=10
+        ["xwininfo", "-id", str(window_id)], env=env, capture_output=True, text=True, timeout=10
     )
     if result.returncode != 0 or "IsViewable" not in result.stdout:
         return None  # gone or unmapped since the search
@@ -318,17 +318,19 @@ def _window_geometry(window_id):
     return XWindow(window_id, **values)
 
 
-def mapped_windows():
-    """Every mapped top-level window titled Brivane-Web, with its absolute position and size."""
+def mapped_windows(env=None):
+    """Every mapped top-level window titled Brivane-Web, with its absolute position and size, on
+    the display of `env` (this process's environment when None)."""
     result = subprocess.run(
         ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+        env=env,
         capture_output=True,
         text=True,
         timeout=10,
     )
     windows = []
     for line in result.stdout.split():
-        geometry = _window_geometry(int(line))
+        geometry = _window_geometry(int(line), env)
         if geometry:
             windows.append(geometry)
     return windows
@@ -344,8 +346,8 @@ def poll(condition, timeout=WAIT, interval=0.1):
         time.sleep(interval)
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True, timeout=60)
+def xdotool(*args, env=None):
+    subprocess.run(["xdotool", *args], env=env, check=True, timeout=60)
 
 
 def focus(window):
@@ -428,6 +430,22 @@ def program_path():
     return os.path.abspath(path)
 
 
+def require_throwaway_home():
+    """Refuses to go on unless HOME and every XDG folder lie in the throw-away folder that
+    run-isolated.sh makes: the tests replace the home page file, and the program keeps its data
+    in those folders."""
+    scratch = os.environ.get("BRIVANE_TEST_SCRATCH")
+    names = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME")
+    inside = scratch and all(
+        os.path.realpath(os.environ.get(name, "")).startswith(os.path.realpath(scratch) + os.sep)
+        for name in names
+    )
+    if not inside:
+        raise RuntimeError(
+            "not in a throw-away home: run through tests/support/run-isolated.sh --display"
+        )
+
+
 def config_home():
     folder = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.environ["HOME"], ".config")
     return os.path.join(folder, "brivane-web")
@@ -439,6 +457,7 @@ def home_page_file():
 
 def write_home_page_file(address):
     """A fresh home page file: one line in code page 932, ended by CR LF."""
+    require_throwaway_home()
     shutil.rmtree(config_home(), ignore_errors=True)
     os.makedirs(config_home())
     with open(home_page_file(), "wb") as file:
@@ -454,6 +473,7 @@ class Program:
     """One run of brivane-web, with its proxy pointed at `server` and its output in a log."""
 
     def __init__(self, path, server):
+        require_throwaway_home()
         self.server = server
         self.log_path = os.path.join(scratch_folder(), "program.log")
         env = dict(os.environ)

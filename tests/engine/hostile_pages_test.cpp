@@ -5,7 +5,6 @@
 // the test's own X display.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/init.h>
 #include <gtkmm/window.h>
 
 #include <chrono>
@@ -319,10 +318,3 @@ TEST_F(ServedPageTest, ZoomScalesThePageInStepsAndBack) {
 
 }  // namespace
 }  // namespace brivane::engine
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  gtk_init();
-  Gtk::init_gtkmm_internals();
-  return RUN_ALL_TESTS();
-}

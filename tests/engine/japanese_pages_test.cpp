@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "support/main_loop.h"
-#include "support/own_home.h"
 #include "support/page_server.h"
 #include "support/page_view.h"
+#include "support/scratch.h"
 #include "webkit_engine.h"
 
 namespace brivane::engine {
@@ -664,8 +664,10 @@ TEST_F(JapanesePagesTest, TheRetryLinkLoadsTheAddressOnceItsServerIsUp) {
 }  // namespace
 }  // namespace brivane::engine
 
+// Its own main: run with --report-languages (in the environment a test chose), the program
+// prints the languages its pages are asked for in.
 int main(int argc, char** argv) {
-  const brivane::testing::OwnHome home;
+  brivane::testing::isolate_process();
   gtk_init();
   Gtk::init_gtkmm_internals();
   if (argc == 2 && std::string(argv[1]) == "--report-languages") {

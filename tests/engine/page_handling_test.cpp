@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/init.h>
 #include <gtkmm/window.h>
 #include <libsoup/soup.h>
 #include <webkit/webkit.h>
@@ -15,17 +14,17 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "downloads.h"
 #include "page_notice.h"
+#include "support/engine_in_window.h"
+#include "support/files.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
-#include "support/page_view.h"
+#include "support/xdotool.h"
 #include "webkit_engine.h"
 
 namespace brivane::engine {
@@ -35,7 +34,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using brivane::testing::attachment;
 using brivane::testing::drain_main_loop;
+using brivane::testing::entries;
+using brivane::testing::file_bytes;
 using brivane::testing::html_page;
+using brivane::testing::move_pointer;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
 using brivane::testing::run_for;
@@ -157,22 +159,6 @@ void find_all(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
   }
 }
 
-std::set<std::string> files_in(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Counts the emissions of a view signal on any view, whoever handles it.
 class SignalCounter {
  public:
@@ -204,31 +190,13 @@ class SignalCounter {
   std::vector<std::string> carried_;
 };
 
-// A page engine in a real window, the way a browser window holds it.
-class PageHandlingTest : public ::testing::Test {
+// The engine in its window, with its page view at hand for WebKit's own calls.
+class PageHandlingTest : public testing::EngineInWindow {
  protected:
   void SetUp() override {
-    engine_ = make_webkit_engine();
-    window_.set_default_size(800, 600);
-    window_.set_child(engine_->widget());
-    window_.present();
-    view_ = WEBKIT_WEB_VIEW(testing::page_view_in(engine_->widget().gobj()));
+    EngineInWindow::SetUp();
+    view_ = WEBKIT_WEB_VIEW(view());
     ASSERT_NE(view_, nullptr);
-  }
-
-  void TearDown() override {
-    window_.unset_child();
-    engine_.reset();
-    drain_main_loop();
-  }
-
-  std::string title() const {
-    const char* title = webkit_web_view_get_title(view_);
-    return title != nullptr ? title : "";
-  }
-  bool loading() const { return webkit_web_view_is_loading(view_); }
-  bool shows(const std::string& page_title, std::chrono::milliseconds limit = 20s) {
-    return run_until([&] { return !loading() && title() == page_title; }, limit);
   }
 
   // Runs `script` in the page and returns its value as text ("" when it throws).
@@ -282,9 +250,6 @@ class PageHandlingTest : public ::testing::Test {
 
   static fs::path downloads() { return fs::path(g_get_home_dir()) / "Downloads"; }
 
-  PageServer server_;
-  Gtk::Window window_;
-  std::unique_ptr<Engine> engine_;
   WebKitWebView* view_ = nullptr;
 };
 
@@ -331,18 +296,18 @@ class DownloadTest : public PageHandlingTest {
  protected:
   void SetUp() override {
     PageHandlingTest::SetUp();
-    fs::remove_all(downloads());
+    testing::remove_in_scratch(downloads());
     engine_->navigate(server_.url("/start"));
     ASSERT_TRUE(shows("start"));
   }
 
   // Downloads `path`, waits until it is saved and returns the name of the new file.
   std::string download(const std::string& path) {
-    const auto before = files_in(downloads());
+    const auto before = entries(downloads());
     engine_->navigate(server_.url(path));
     std::string name;
     const bool saved = run_until([&] {
-      for (const auto& file : files_in(downloads())) {
+      for (const auto& file : entries(downloads())) {
         if (!before.contains(file) && !file.ends_with(".wkdownload")) {
           name = file;
         }
@@ -350,7 +315,7 @@ class DownloadTest : public PageHandlingTest {
       return !name.empty() && notice_text() == "保存しました: " + (downloads() / name).string();
     });
     EXPECT_TRUE(saved) << path << ", notice: " << notice_text();
-    EXPECT_EQ(files_in(downloads()).size(), before.size() + 1) << "one new file";
+    EXPECT_EQ(entries(downloads()).size(), before.size() + 1) << "one new file";
     return saved ? name : "";
   }
 };
@@ -358,7 +323,7 @@ class DownloadTest : public PageHandlingTest {
 TEST_F(DownloadTest, AnAttachmentIsSavedIntoTheDownloadsFolderAndThePageStays) {
   server_.on("/report", attachment("attachment; filename=\"report.pdf\"", "%PDF-1.4 report"));
   EXPECT_EQ(download("/report"), "report.pdf");
-  EXPECT_EQ(read_file(downloads() / "report.pdf"), "%PDF-1.4 report");
+  EXPECT_EQ(file_bytes(downloads() / "report.pdf"), "%PDF-1.4 report");
   EXPECT_TRUE(notice_shown());
   EXPECT_EQ(title(), "start");
   EXPECT_EQ(engine_->location_url(), server_.url("/start"));
@@ -375,7 +340,7 @@ TEST_F(DownloadTest, AnAttachmentOfAKindTheViewCouldShowIsSavedAsWell) {
 TEST_F(DownloadTest, AResponseOfAnUnknownTypeIsSavedUnderTheNameInItsAddress) {
   server_.on("/files/data.bin", {"\x01\x02 data", "application/x-brivane-unknown"});
   EXPECT_EQ(download("/files/data.bin"), "data.bin");
-  EXPECT_EQ(read_file(downloads() / "data.bin"), "\x01\x02 data");
+  EXPECT_EQ(file_bytes(downloads() / "data.bin"), "\x01\x02 data");
   EXPECT_EQ(title(), "start");
 }
 
@@ -394,11 +359,10 @@ TEST_F(DownloadTest, HostileNamesAreMadeSafeAndNothingLandsOutsideTheFolder) {
     const std::string path = "/hostile" + std::to_string(++n);
     server_.on(path, attachment(disposition, path));
     EXPECT_EQ(download(path), safe) << disposition;
-    EXPECT_EQ(read_file(downloads() / safe), path);
+    EXPECT_EQ(file_bytes(downloads() / safe), path);
   }
   // Only the folder holds what was downloaded.
-  const fs::path scratch = fs::path(g_get_home_dir()).parent_path();
-  for (const auto& entry : fs::recursive_directory_iterator(scratch)) {
+  for (const auto& entry : fs::recursive_directory_iterator(testing::scratch())) {
     if (entry.is_regular_file() && entry.path().parent_path() != downloads()) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name != "x" && name != "bashrc" && name != ".bashrc" && name != "abs.txt" &&
@@ -414,15 +378,16 @@ TEST_F(DownloadTest, AnExistingFileIsNeverOverwritten) {
   server_.on("/notes", attachment("attachment; filename=\"notes.txt\"", "first"));
   EXPECT_EQ(download("/notes"), "notes (1).txt");
   EXPECT_EQ(download("/notes"), "notes (2).txt");
-  EXPECT_EQ(read_file(downloads() / "notes.txt"), "mine");
-  EXPECT_EQ(read_file(downloads() / "notes (1).txt"), "first");
-  EXPECT_EQ(read_file(downloads() / "notes (2).txt"), "first");
+  EXPECT_EQ(file_bytes(downloads() / "notes.txt"), "mine");
+  EXPECT_EQ(file_bytes(downloads() / "notes (1).txt"), "first");
+  EXPECT_EQ(file_bytes(downloads() / "notes (2).txt"), "first");
 }
 
 TEST_F(DownloadTest, TheDesktopsDownloadsFolderIsUsedAndCreated) {
   const fs::path config = g_get_user_config_dir();
+  ASSERT_TRUE(testing::in_scratch(config)) << config;
   const fs::path saved = fs::path(g_get_home_dir()) / "保存先";
-  fs::remove_all(saved);
+  testing::remove_in_scratch(saved);
   fs::create_directories(config);
   std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/保存先\"\n";
   g_reload_user_special_dirs_cache();
@@ -432,7 +397,7 @@ TEST_F(DownloadTest, TheDesktopsDownloadsFolderIsUsedAndCreated) {
   EXPECT_TRUE(run_until([&] {
     return notice_text() == "保存しました: " + (saved / "file.txt").string();
   })) << notice_text();
-  EXPECT_EQ(read_file(saved / "file.txt"), "text");
+  EXPECT_EQ(file_bytes(saved / "file.txt"), "text");
   EXPECT_FALSE(fs::exists(downloads()));
 
   // GLib keeps a folder it knew when the file names none, so the file names the usual one.
@@ -446,14 +411,14 @@ TEST_F(DownloadTest, ADownloadCutOffMidwayLeavesNoFileUnderItsName) {
   ASSERT_TRUE(run_until([&] { return notice_text() == "ダウンロードしています: broken.bin"; }))
       << notice_text();
   // Part of it has arrived; now the server goes away.
-  ASSERT_TRUE(run_until([&] { return broken.answered() && !files_in(downloads()).empty(); }));
+  ASSERT_TRUE(run_until([&] { return broken.answered() && !entries(downloads()).empty(); }));
   broken.hang_up();
 
   ASSERT_TRUE(run_until([&] {
     return notice_text() == "ダウンロードできませんでした: broken.bin";
   })) << notice_text();
-  EXPECT_TRUE(run_until([&] { return files_in(downloads()).empty(); }))
-      << *files_in(downloads()).begin();
+  EXPECT_TRUE(run_until([&] { return entries(downloads()).empty(); }))
+      << *entries(downloads()).begin();
   // The failed name is free again for the next try.
   server_.on("/broken.bin", attachment("attachment; filename=\"broken.bin\"", "whole"));
   EXPECT_EQ(download("/broken.bin"), "broken.bin");
@@ -470,9 +435,9 @@ TEST_F(DownloadTest, APageStartingDownloadsOnItsOwnGetsOne) {
   server_.on("/dropper", {html_page("dropper", frames)});
   engine_->navigate(server_.url("/dropper"));
   ASSERT_TRUE(shows("dropper"));
-  ASSERT_TRUE(run_until([&] { return !files_in(downloads()).empty(); }));
+  ASSERT_TRUE(run_until([&] { return !entries(downloads()).empty(); }));
   run_for(1500ms);
-  EXPECT_EQ(files_in(downloads()).size(), 1u);
+  EXPECT_EQ(entries(downloads()).size(), 1u);
 }
 
 // Cancelled from its notice, a download stops and leaves nothing behind; its line says so.
@@ -481,7 +446,7 @@ TEST_F(DownloadTest, ADownloadCancelledFromItsNoticeLeavesNothing) {
   engine_->navigate(endless.url("/endless"));
   ASSERT_TRUE(run_until([&] { return notice_text() == "ダウンロードしています: broken.bin"; }))
       << notice_text();
-  ASSERT_TRUE(run_until([&] { return endless.answered() && !files_in(downloads()).empty(); }));
+  ASSERT_TRUE(run_until([&] { return endless.answered() && !entries(downloads()).empty(); }));
 
   std::vector<GtkWidget*> revealers;
   find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_REVEALER, revealers);
@@ -492,26 +457,26 @@ TEST_F(DownloadTest, ADownloadCancelledFromItsNoticeLeavesNothing) {
   g_signal_emit_by_name(buttons.front(), "clicked");
   EXPECT_TRUE(run_until([&] { return notice_text() == "ダウンロードを中止しました: broken.bin"; }))
       << notice_text();
-  EXPECT_TRUE(run_until([&] { return files_in(downloads()).empty(); }))
-      << *files_in(downloads()).begin();
+  EXPECT_TRUE(run_until([&] { return entries(downloads()).empty(); }))
+      << *entries(downloads()).begin();
 }
 
 // The window closing (its engine going) cancels its downloads and removes what they wrote.
 TEST_F(DownloadTest, ADownloadEndsWithItsWindow) {
   BrokenDownloadServer endless;
   engine_->navigate(endless.url("/endless"));
-  ASSERT_TRUE(run_until([&] { return endless.answered() && !files_in(downloads()).empty(); }));
+  ASSERT_TRUE(run_until([&] { return endless.answered() && !entries(downloads()).empty(); }));
   window_.unset_child();
   engine_.reset();
-  EXPECT_TRUE(run_until([&] { return files_in(downloads()).empty(); }))
-      << *files_in(downloads()).begin();
+  EXPECT_TRUE(run_until([&] { return entries(downloads()).empty(); }))
+      << *entries(downloads()).begin();
 }
 
 // A failed download's line stays while later downloads come and go.
 TEST_F(DownloadTest, ALaterDownloadNeverHidesAnEarlierFailure) {
   BrokenDownloadServer broken;
   engine_->navigate(broken.url("/broken"));
-  ASSERT_TRUE(run_until([&] { return broken.answered() && !files_in(downloads()).empty(); }));
+  ASSERT_TRUE(run_until([&] { return broken.answered() && !entries(downloads()).empty(); }));
   broken.hang_up();
   ASSERT_TRUE(
       run_until([&] { return notice_text() == "ダウンロードできませんでした: broken.bin"; }));
@@ -596,7 +561,7 @@ TEST_F(PageHandlingTest, AKilledBlankViewStaysBlankAndCarriesOn) {
 
 // A self-signed certificate for 127.0.0.1, made by openssl in the test's scratch folder.
 GTlsCertificate* self_signed_certificate() {
-  const fs::path folder = fs::path(g_get_home_dir()) / "tls";
+  const fs::path folder = testing::scratch() / "tls";
   fs::create_directories(folder);
   const std::string key = (folder / "key.pem").string();
   const std::string cert = (folder / "cert.pem").string();
@@ -746,7 +711,7 @@ TEST_F(PageHandlingTest, AllViewsShareOneSessionKeptInTheProgramsFolders) {
   const fs::path cache = fs::path(g_get_user_cache_dir()) / "brivane-web";
   EXPECT_TRUE(run_until([&] {
     for (const char* file : {"cookies.sqlite", "cookies.sqlite-wal"}) {
-      if (read_file(data / file).find("visit") != std::string::npos) {
+      if (file_bytes(data / file).find("visit") != std::string::npos) {
         return true;
       }
     }
@@ -780,13 +745,6 @@ std::string pointer_cursor(Gtk::Window& window) {
   return name != nullptr ? name : "";
 }
 
-bool move_pointer(int x, int y) {
-  const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
-  gint status = 0;
-  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-         g_spawn_check_wait_status(status, nullptr);
-}
-
 TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
   engine_->navigate(server_.url("/start"));
   ASSERT_TRUE(shows("start"));
@@ -810,10 +768,3 @@ TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
 
 }  // namespace
 }  // namespace brivane::engine
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  gtk_init();
-  Gtk::init_gtkmm_internals();
-  return RUN_ALL_TESTS();
-}

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/init.h>
 #include <gtkmm/window.h>
 #include <libsoup/soup.h>
 
@@ -17,16 +16,17 @@
 #include <utility>
 #include <vector>
 
+#include "support/engine_in_window.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
-#include "support/page_view.h"
+#include "support/xdotool.h"
 
 namespace brivane::engine {
 namespace {
 
 using namespace std::chrono_literals;
 using brivane::testing::html_page;
-using brivane::testing::page_view_in;
+using brivane::testing::move_pointer;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
 using brivane::testing::run_for;
@@ -40,14 +40,6 @@ Reply linked_page(const std::string& title) {
   return {html_page(title,
                     "<style>body{margin:0}</style>"
                     "<a href=\"/other\" style=\"display:block;height:300px\">other</a>")};
-}
-
-// Moves the pointer of the test's own X display to (x, y) on the screen.
-bool move_pointer(int x, int y) {
-  const std::string command = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y);
-  gint status = 0;
-  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-         g_spawn_check_wait_status(status, nullptr);
 }
 
 // A port on 127.0.0.1 where nothing listens: taken from a server that is then closed.
@@ -89,53 +81,20 @@ void PrintTo(const Notice& notice, std::ostream* out) {
        << (notice.loading ? "loading" : "idle") << ", title \"" << notice.title << "\"}";
 }
 
-// The page engine inside a real window, the way a browser window holds it.
-class WebKitEngineTest : public ::testing::Test {
+// The engine in its window, with every status notification it raises recorded.
+class WebKitEngineTest : public testing::EngineInWindow {
  protected:
   void SetUp() override {
+    EngineInWindow::SetUp();
     server_.on("/page", linked_page("page"));
     server_.on("/redirect", testing::redirect("/final"));
-    engine_ = make_webkit_engine();
     engine_->signal_status_text_change().connect([this](const std::string& text) {
       notices_.push_back({text, engine_->location_url(), loading(), title()});
     });
-    window_.set_default_size(800, 600);
-    window_.set_child(engine_->widget());
-    window_.present();
   }
 
-  void TearDown() override {
-    window_.unset_child();
-    engine_.reset();
-  }
-
-  GObject* view() const { return page_view_in(engine_->widget().gobj()); }
-
-  // The view's own state, read through GObject so the test needs no WebKit headers.
-  bool loading() const {
-    gboolean value = FALSE;
-    g_object_get(view(), "is-loading", &value, nullptr);
-    return value;
-  }
-  std::string title() const { return string_property("title"); }
   std::string view_uri() const { return string_property("uri"); }
 
-  std::string string_property(const char* name) const {
-    gchar* value = nullptr;
-    g_object_get(view(), name, &value, nullptr);
-    std::string text = value != nullptr ? value : "";
-    g_free(value);
-    return text;
-  }
-
-  // Waits until the page titled `page_title` has finished loading.
-  bool shows(const std::string& page_title) {
-    return run_until([&] { return !loading() && title() == page_title; });
-  }
-
-  PageServer server_;
-  Gtk::Window window_;
-  std::unique_ptr<Engine> engine_;
   std::vector<Notice> notices_;
 };
 
@@ -351,10 +310,3 @@ TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
 
 }  // namespace
 }  // namespace brivane::engine
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleMock(&argc, argv);
-  gtk_init();
-  Gtk::init_gtkmm_internals();
-  return RUN_ALL_TESTS();
-}

@@ -1,18 +1,47 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <set>
 #include <string>
 
+#include "support/scratch.h"
+
 // Small helpers for tests that look at real files in temporary folders.
 namespace brivane::testing {
+
+// A new, empty folder inside the test's scratch folder, removed with all it holds (read-only
+// folders too) when the object goes.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (scratch() / "folder.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a folder in " << scratch();
+    }
+    path_ = pattern;
+  }
+  ~TempFolder() { remove_tree(path_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Removes `path` and all it holds, which must lie in the test's scratch folder: for the places
+// GLib names after HOME and the XDG folders, which the test cannot choose.
+inline void remove_in_scratch(const std::filesystem::path& path) {
+  ASSERT_TRUE(in_scratch(path)) << path << " is outside the test's own folder";
+  remove_tree(path);
+}
 
 inline std::string file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -25,10 +54,11 @@ inline void write_bytes(const std::filesystem::path& file, const std::string& by
   ASSERT_TRUE(out.flush()) << file;
 }
 
-// The names in `folder`, to show that nothing was left behind.
+// The names in `folder` (none when it is missing), to show that nothing was left behind.
 inline std::set<std::string> entries(const std::filesystem::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
     names.insert(entry.path().filename().string());
   }
   return names;
@@ -47,31 +77,5 @@ inline std::uint64_t bytes_read_so_far() {
   ADD_FAILURE() << "no rchar in /proc/self/io";
   return 0;
 }
-
-// Sets or unsets (nullptr) an environment variable for one test and puts the old value back
-// afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    set(value);
-  }
-  ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void set(const char* value) {
-    if (value != nullptr) {
-      ::setenv(name_, value, 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 }  // namespace brivane::testing

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "support/scratch.h"
+
 namespace brivane::testing {
 
 // Root may open and write anything; a refusal is only real for an ordinary user. While one of
@@ -31,5 +35,19 @@ class AsOrdinaryUser {
   static constexpr uid_t kNobody = 65534;
   bool active_ = false;
 };
+
+// Lets every user pass through the folders from `folder` up to the test's scratch folder, which
+// are the owner's alone, so that a test acting as an ordinary user reaches `folder` and meets
+// only the refusal the test set up there.
+inline void let_others_reach(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(in_scratch(folder)) << folder;
+  for (fs::path each = folder.lexically_normal();; each = each.parent_path()) {
+    fs::permissions(each, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    if (each == scratch()) {
+      return;
+    }
+  }
+}
 
 }  // namespace brivane::testing

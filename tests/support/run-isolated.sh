@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs one test program in a throw-away home: HOME and every XDG folder point into a new
-# temporary folder, proxies are cleared, and with --display the program gets an Xvfb of its
-# own (1280 x 1024, 24-bit, 96 dpi, no window manager). Everything is removed afterwards.
+# Runs a test script or tool (the end-to-end tests, the benchmark runs, the desktop file checks)
+# in a throw-away home: HOME and every XDG folder point into a new temporary folder, named in
+# BRIVANE_TEST_SCRATCH, proxies and the desktop session's bus and Wayland display are cleared,
+# and with --display the program gets an Xvfb of its own (with-xvfb.sh). Everything is removed
+# afterwards. The C++ test programs make their own home and need only with-xvfb.sh.
 #   run-isolated.sh [--display] -- program [args...]
 set -euo pipefail
 
@@ -15,12 +17,8 @@ while (($#)); do
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brivane-test.XXXXXX")
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 143' TERM INT HUP
 
 mkdir -p "$scratch"/{home,config,data,cache,state,runtime}
 chmod 700 "$scratch/runtime"
@@ -31,21 +29,11 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 unset WAYLAND_DISPLAY GDK_BACKEND DBUS_SESSION_BUS_ADDRESS
 export NO_AT_BRIDGE=1 GTK_A11Y=none
+export BRIVANE_TEST_SCRATCH="$scratch"
 
 if ((want_display)); then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
-    >"$scratch/xvfb.log" 2>&1 3>"$scratch/display" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || { echo "Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-  export DISPLAY=":$(head -n1 "$scratch/display")"
+  set -- "$(dirname "$0")/with-xvfb.sh" -- "$@"
 fi
-
-export BRIVANE_TEST_SCRATCH="$scratch"
 set +e
 "$@"
-status=$?
-exit $status
+exit $?

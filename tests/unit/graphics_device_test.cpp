@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/ordinary_user.h"
 
 namespace brivane::core {
@@ -30,14 +31,12 @@ void PrintTo(const DeviceCase& device, std::ostream* out) {
 class GraphicsDeviceTest : public ::testing::TestWithParam<DeviceCase> {
  protected:
   void SetUp() override {
-    devices_ = fs::path(::testing::TempDir()) / "dri";
-    fs::remove_all(devices_);
-    fs::create_directories(devices_);
-    fs::permissions(devices_.parent_path(), fs::perms::all, fs::perm_options::add);
+    fs::create_directory(devices_);
+    testing::let_others_reach(devices_);
   }
-  void TearDown() override { fs::remove_all(devices_); }
 
-  fs::path devices_;
+  testing::TempFolder temp_;
+  const fs::path devices_ = temp_.path() / "dri";
 };
 
 TEST_P(GraphicsDeviceTest, NeedsARenderNodeTheUserMayOpen) {
@@ -72,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false}));
 
 TEST(GraphicsDeviceFolderTest, AMissingFolderMeansNoGpu) {
-  EXPECT_FALSE(has_usable_gpu(fs::path(::testing::TempDir()) / "no-such-folder"));
+  const testing::TempFolder temp;
+  EXPECT_FALSE(has_usable_gpu(temp.path() / "no-such-folder"));
 }
 
 }  // namespace

@@ -1,41 +1,34 @@
 #include "home_page_file.h"
 
-#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <future>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/files.h"
+#include "support/home_page_probe.h"
+#include "support/ordinary_user.h"
 
 namespace brivane::core {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::bytes_read_so_far;
 using testing::entries;
 using testing::file_bytes;
-using testing::ScopedEnv;
+using testing::run_home_page_probe;
+using testing::run_in_child;
 using testing::write_bytes;
-using namespace std::chrono_literals;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-// The most a first line may take before it reads as empty, plus the byte that shows it ends.
-constexpr std::size_t kCap = 2 * kMiB + 1;
 // The uid and gid of `nobody` on Debian.
 constexpr uid_t kNobody = 65534;
 
@@ -46,55 +39,12 @@ const std::string kHomeCp932 = "\x83\x7a\x81\x5b\x83\x80";
 const std::string kCircledOneUtf8 = "①";
 const std::string kCircledOneCp932 = "\x87\x40";
 
-// Reads on another thread and gives up after a deadline, so a reader stuck on a FIFO fails the
-// test instead of hanging it. A stuck reader is then released by opening the FIFO's other end.
-std::optional<std::string> read_within(const fs::path& file, std::chrono::seconds deadline) {
-  auto reading = std::async(std::launch::async, [file] { return read_home_page_file(file); });
-  if (reading.wait_for(deadline) == std::future_status::ready) {
-    return reading.get();
-  }
-  const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (writer >= 0) {
-    ::close(writer);
-  }
-  return std::nullopt;
-}
-
-// Runs `body` in a child process and returns its exit status, or -1 when it did not exit.
-// Lets a test lower limits or drop root without affecting the rest of the run.
-int run_in_child(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::_exit(body());
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-    return -1;
-  }
-  return WEXITSTATUS(status);
-}
-
 // A fresh folder per test, outside any home or config folder.
 class HomePageFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "home-page-file.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    file_ = root_ / "Home.txt";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
-      if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-      }
-    }
-    fs::remove_all(root_, ignored);
-  }
-
-  fs::path root_;
-  fs::path file_;
+  testing::TempFolder folder_;
+  const fs::path root_ = folder_.path();
+  const fs::path file_ = root_ / "Home.txt";
 };
 
 struct ReadCase {
@@ -167,76 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, LineLengthTest,
                                            LengthCase{"OverLimitWithCrLf", 2 * kMiB + 1, "\r\n",
                                                       false}),
                          [](const auto& info) { return info.param.name; });
-
-struct HostileCase {
-  const char* name;
-  std::function<void(const fs::path& file, const fs::path& root)> make;
-  std::string text;
-  // Bytes reading may take: nothing from what is refused, at most the cap from a regular file.
-  std::size_t max_read;
-};
-
-class HostileFileTest : public HomePageFileTest,
-                        public ::testing::WithParamInterface<HostileCase> {};
-
-// Whatever sits at the file's place, reading returns promptly and reads only what it may.
-TEST_P(HostileFileTest, ReturnsPromptlyWithBoundedReading) {
-  GetParam().make(file_, root_);
-  const std::uint64_t before = bytes_read_so_far();
-  const auto text = read_within(file_, 10s);
-  const std::uint64_t read = bytes_read_so_far() - before;
-  ASSERT_TRUE(text.has_value()) << "reading did not return";
-  EXPECT_EQ(*text, GetParam().text);
-  // Plus what reading /proc/self/io itself costs.
-  EXPECT_LE(read, GetParam().max_read + 4096);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, HostileFileTest,
-    ::testing::Values(HostileCase{"Directory",
-                                  [](const fs::path& file, const fs::path&) {
-                                    fs::create_directory(file);
-                                    write_bytes(file / "inside", "abc\r\n");
-                                  },
-                                  "", 0},
-                      HostileCase{"FifoWithoutWriter",
-                                  [](const fs::path& file, const fs::path&) {
-                                    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-                                  },
-                                  "", 0},
-                      HostileCase{"LinkToDevZero",
-                                  [](const fs::path& file, const fs::path&) {
-                                    fs::create_symlink("/dev/zero", file);
-                                  },
-                                  "", 0},
-                      HostileCase{"LinkToDevUrandom",
-                                  [](const fs::path& file, const fs::path&) {
-                                    fs::create_symlink("/dev/urandom", file);
-                                  },
-                                  "", 0},
-                      HostileCase{"ThreeMiBWithoutLineEnd",
-                                  [](const fs::path& file, const fs::path&) {
-                                    write_bytes(file, std::string(3 * kMiB, 'x'));
-                                  },
-                                  "", kCap},
-                      HostileCase{"ShortLineThenFiftyMiB",
-                                  [](const fs::path& file, const fs::path&) {
-                                    std::ofstream out(file, std::ios::binary);
-                                    out << std::string(100, 'h') << "\r\n";
-                                    const std::string chunk(kMiB, 'z');
-                                    for (int i = 0; i < 50; ++i) {
-                                      out << chunk;
-                                    }
-                                    ASSERT_TRUE(out.flush());
-                                  },
-                                  std::string(100, 'h'), kCap},
-                      HostileCase{"LinkToRegularFile",
-                                  [](const fs::path& file, const fs::path& root) {
-                                    write_bytes(root / "elsewhere.txt", kHomeCp932 + "\r\n");
-                                    fs::create_symlink(root / "elsewhere.txt", file);
-                                  },
-                                  kHomeUtf8, kCap}),
-    [](const auto& info) { return info.param.name; });
 
 struct SaveCase {
   const char* name;
@@ -338,7 +218,7 @@ TEST_F(HomePageFileTest, ReadOnlyFolderIsPermissionDenied) {
   const fs::path file = folder / "Home.txt";
   const std::string old = "http://old.example/\r\n";
   write_bytes(file, old);
-  fs::permissions(root_, static_cast<fs::perms>(0755));
+  testing::let_others_reach(root_);
   fs::permissions(file, static_cast<fs::perms>(0644));
   fs::permissions(folder, static_cast<fs::perms>(0555));
 
@@ -411,11 +291,16 @@ struct PathCase {
 
 class HomePagePathTest : public ::testing::TestWithParam<PathCase> {};
 
+// GLib reads the environment once per process, so each case runs in a process of its own.
 TEST_P(HomePagePathTest, FollowsTheEnvironment) {
-  ScopedEnv home("HOME", "/home/someone");
-  ScopedEnv config("XDG_CONFIG_HOME",
-                   GetParam().xdg_config_home ? GetParam().xdg_config_home->c_str() : nullptr);
-  EXPECT_EQ(home_page_path(), GetParam().expected);
+  std::vector<std::string> environment = {"HOME=/home/someone"};
+  if (GetParam().xdg_config_home) {
+    environment.push_back("XDG_CONFIG_HOME=" + *GetParam().xdg_config_home);
+  }
+  const auto path = run_home_page_probe({"path"}, environment);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->status, 0);
+  EXPECT_EQ(fs::path(path->output), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environment, HomePagePathTest,
@@ -427,17 +312,27 @@ INSTANTIATE_TEST_SUITE_P(Environment, HomePagePathTest,
                                                     "/home/someone/.config/brivane-web/Home.txt"}),
                          [](const auto& info) { return info.param.name; });
 
-// The path is worked out at every call, so a changed environment takes effect at once.
+// The windows read and save through read_home_page and save_home_page, at the place the
+// environment of their process names; two processes with two config folders keep two files.
 TEST_F(HomePageFileTest, SaveAndReadUseTheCurrentEnvironment) {
-  {
-    ScopedEnv config("XDG_CONFIG_HOME", (root_ / "first").c_str());
-    ASSERT_EQ(save_home_page(kHomeUtf8), SaveOutcome::Saved);
-    EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
-    EXPECT_EQ(read_home_page(), kHomeUtf8);
-  }
-  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "second").c_str());
-  EXPECT_EQ(read_home_page(), "");
-  ASSERT_EQ(save_home_page("abc"), SaveOutcome::Saved);
+  const auto in = [&](const char* config) {
+    return std::vector<std::string>{"HOME=" + (root_ / "home").string(),
+                                    "XDG_CONFIG_HOME=" + (root_ / config).string()};
+  };
+  const auto saved = run_home_page_probe({"save", kHomeUtf8}, in("first"));
+  ASSERT_TRUE(saved.has_value());
+  ASSERT_EQ(saved->status, static_cast<int>(SaveOutcome::Saved));
+  EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
+  const auto read = run_home_page_probe({"read"}, in("first"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->output, kHomeUtf8);
+
+  const auto elsewhere = run_home_page_probe({"read"}, in("second"));
+  ASSERT_TRUE(elsewhere.has_value());
+  EXPECT_EQ(elsewhere->output, "");
+  const auto saved_elsewhere = run_home_page_probe({"save", "abc"}, in("second"));
+  ASSERT_TRUE(saved_elsewhere.has_value());
+  ASSERT_EQ(saved_elsewhere->status, static_cast<int>(SaveOutcome::Saved));
   EXPECT_EQ(file_bytes(root_ / "second" / "brivane-web" / "Home.txt"), "abc\r\n");
   EXPECT_EQ(file_bytes(root_ / "first" / "brivane-web" / "Home.txt"), kHomeCp932 + "\r\n");
 }

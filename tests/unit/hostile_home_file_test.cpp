@@ -1,6 +1,7 @@
-// Home.txt in the hostile states that home_page_file_test leaves out: things at its place that
-// are neither files nor folders, a file that changes or vanishes while it is being read, saves
-// over links that lead out of the folder, and the same through the environment the windows use.
+// Home.txt in hostile states: anything at its place that is not a plain home page file (a folder,
+// a FIFO, a socket, a device, links out of the folder, oversized or undecodable files), read
+// directly and through the environment the windows use; a file that changes or vanishes while
+// it is being read; saves over links that lead out of the folder.
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -10,23 +11,24 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "home_page_file.h"
 #include "support/files.h"
+#include "support/home_page_probe.h"
 
 namespace brivane::core {
 namespace {
@@ -34,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::bytes_read_so_far;
 using testing::file_bytes;
-using testing::ScopedEnv;
+using testing::run_home_page_probe;
 using testing::write_bytes;
 using namespace std::chrono_literals;
 
@@ -105,82 +107,160 @@ void bind_socket(const fs::path& file) {
 class HostileHomeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hostile-home.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    folder_ = root_ / "config" / "brivane-web";
-    file_ = folder_ / "Home.txt";
-    outside_ = root_ / "outside";
     fs::create_directories(folder_);
     fs::create_directory(outside_);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
 
-  std::set<std::string> folder_entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::set<std::string> folder_entries() const { return testing::entries(folder_); }
 
-  fs::path root_;
-  fs::path folder_;
-  fs::path file_;
-  fs::path outside_;
+  testing::TempFolder temp_;
+  const fs::path root_ = temp_.path();
+  const fs::path folder_ = root_ / "config" / "brivane-web";
+  const fs::path file_ = folder_ / "Home.txt";
+  const fs::path outside_ = root_ / "outside";
 };
 
-struct StrangeCase {
+constexpr std::size_t kMiB = 1024 * 1024;
+// The most a first line may take before it reads as empty, plus the byte that shows it ends.
+constexpr std::size_t kCap = 2 * kMiB + 1;
+const std::string kShort = "http://short.example/";
+
+// Something at the home page file's place that is not a plain home page file.
+struct HostileCase {
   const char* name;
   std::function<void(const fs::path& file, const fs::path& outside)> make;
+  // What reading gives, and the bytes it may take: nothing from what is not a regular file, at
+  // most the cap from one.
+  std::string text;
+  std::size_t max_read;
+  // What one save over it does.
+  SaveOutcome save;
 };
 
-class StrangeFileTest : public HostileHomeFileTest,
-                        public ::testing::WithParamInterface<StrangeCase> {};
+void PrintTo(const HostileCase& hostile, std::ostream* out) {
+  *out << hostile.name;
+}
 
-// None of these is a regular file with a line in it: reading gives empty text at once and takes
-// no bytes from it.
-TEST_P(StrangeFileTest, ReadsAsEmptyPromptlyWithoutReading) {
+const HostileCase kHostileFiles[] = {
+    {"Directory",
+     [](const fs::path& file, const fs::path&) {
+       fs::create_directory(file);
+       write_bytes(file / "inside", "abc\r\n");
+     },
+     "", 0, SaveOutcome::WriteFailed},
+    {"FifoWithoutWriter",
+     [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "",
+     0, SaveOutcome::Saved},
+    {"UnixSocket", [](const fs::path& file, const fs::path&) { bind_socket(file); }, "", 0,
+     SaveOutcome::Saved},
+    {"LinkToItself",
+     [](const fs::path& file, const fs::path&) { fs::create_symlink("Home.txt", file); }, "", 0,
+     SaveOutcome::Saved},
+    {"DanglingLinkOutside",
+     [](const fs::path& file, const fs::path& outside) {
+       fs::create_symlink(outside / "missing.txt", file);
+     },
+     "", 0, SaveOutcome::Saved},
+    {"LinkToFifoOutsideWithoutWriter",
+     [](const fs::path& file, const fs::path& outside) {
+       ASSERT_EQ(::mkfifo((outside / "pipe").c_str(), 0644), 0);
+       fs::create_symlink(outside / "pipe", file);
+     },
+     "", 0, SaveOutcome::Saved},
+    {"LinkToDevZero",
+     [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/zero", file); }, "", 0,
+     SaveOutcome::Saved},
+    {"LinkToDevUrandom",
+     [](const fs::path& file, const fs::path&) { fs::create_symlink("/dev/urandom", file); }, "", 0,
+     SaveOutcome::Saved},
+    // A regular file by its mode whose every read fails.
+    {"LinkToOwnMemory",
+     [](const fs::path& file, const fs::path&) { fs::create_symlink("/proc/self/mem", file); }, "",
+     0, SaveOutcome::Saved},
+    {"ThreeMiBWithoutLineEnd",
+     [](const fs::path& file, const fs::path&) { write_bytes(file, std::string(3 * kMiB, 'x')); },
+     "", kCap, SaveOutcome::Saved},
+    {"ShortLineThenFiftyMiB",
+     [](const fs::path& file, const fs::path&) {
+       std::ofstream out(file, std::ios::binary);
+       out << std::string(100, 'h') << "\r\n";
+       const std::string chunk(kMiB, 'z');
+       for (int i = 0; i < 50; ++i) {
+         out << chunk;
+       }
+       ASSERT_TRUE(out.flush());
+     },
+     std::string(100, 'h'), kCap, SaveOutcome::Saved},
+    {"InvalidCodePage932",
+     [](const fs::path& file, const fs::path&) {
+       write_bytes(file, "http://\x81\x20\x80.example/\r\n");
+     },
+     "", kCap, SaveOutcome::Saved},
+    {"LinkToRegularFile",
+     [](const fs::path& file, const fs::path& outside) {
+       write_bytes(outside / "elsewhere.txt", kShort + "\r\n");
+       fs::create_symlink(outside / "elsewhere.txt", file);
+     },
+     kShort, kCap, SaveOutcome::Saved},
+    {"LinkToAFileOutside",
+     [](const fs::path& file, const fs::path& outside) {
+       write_bytes(outside / "other.txt", "\x80\xff\r\n");
+       fs::create_symlink(outside / "other.txt", file);
+     },
+     "", kCap, SaveOutcome::Saved},
+};
+
+class HostileFileTest : public HostileHomeFileTest,
+                        public ::testing::WithParamInterface<HostileCase> {};
+
+// Whatever sits at the file's place, reading returns promptly and reads only what it may.
+TEST_P(HostileFileTest, ReturnsPromptlyWithBoundedReading) {
   GetParam().make(file_, outside_);
   const std::uint64_t before = bytes_read_so_far();
   const auto text =
       within_deadline<std::string>([file = file_] { return read_home_page_file(file); }, file_);
   const std::uint64_t read = bytes_read_so_far() - before;
   ASSERT_TRUE(text.has_value()) << "reading did not return";
-  EXPECT_EQ(*text, "");
-  // Only what reading /proc/self/io itself costs.
-  EXPECT_LE(read, 4096u);
+  EXPECT_EQ(*text, GetParam().text);
+  // Plus what reading /proc/self/io itself costs.
+  EXPECT_LE(read, GetParam().max_read + 4096);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, StrangeFileTest,
-    ::testing::Values(
-        StrangeCase{"LinkToItself", [](const fs::path& file,
-                                       const fs::path&) { fs::create_symlink("Home.txt", file); }},
-        StrangeCase{"DanglingLinkOutside",
-                    [](const fs::path& file, const fs::path& outside) {
-                      fs::create_symlink(outside / "missing.txt", file);
-                    }},
-        StrangeCase{"UnixSocket", [](const fs::path& file, const fs::path&) { bind_socket(file); }},
-        StrangeCase{"LinkToFifoOutsideWithoutWriter",
-                    [](const fs::path& file, const fs::path& outside) {
-                      ASSERT_EQ(::mkfifo((outside / "pipe").c_str(), 0644), 0);
-                      fs::create_symlink(outside / "pipe", file);
-                    }},
-        // A regular file by its mode whose every read fails.
-        StrangeCase{"LinkToOwnMemory",
-                    [](const fs::path& file, const fs::path&) {
-                      fs::create_symlink("/proc/self/mem", file);
-                    }}),
-    [](const auto& info) { return info.param.name; });
+// The windows read and the settings dialog saves through read_home_page and save_home_page, at
+// the place the environment names (in a process of their own, as GLib reads it once per
+// process). Reading gives what the file functions give, and one save puts a real home page file
+// in the place of anything but a folder, never writing outside the folder.
+TEST_P(HostileFileTest, ThroughTheEnvironmentReadsTheSameAndOneSaveMendsIt) {
+  const std::vector<std::string> environment = {"HOME=" + (root_ / "home").string(),
+                                                "XDG_CONFIG_HOME=" + (root_ / "config").string()};
+  const auto path = run_home_page_probe({"path"}, environment);
+  ASSERT_TRUE(path.has_value());
+  ASSERT_EQ(fs::path(path->output), file_);
+  GetParam().make(file_, outside_);
+  const auto outside_before = snapshot(outside_);
+
+  const auto first = run_home_page_probe({"read"}, environment);
+  ASSERT_TRUE(first.has_value()) << "reading did not return";
+  EXPECT_EQ(first->output, GetParam().text);
+
+  const auto saved = run_home_page_probe({"save", kShort}, environment);
+  ASSERT_TRUE(saved.has_value()) << "saving did not return";
+  EXPECT_EQ(saved->status, static_cast<int>(GetParam().save));
+  if (GetParam().save == SaveOutcome::Saved) {
+    const auto again = run_home_page_probe({"read"}, environment);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->output, kShort);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+  }
+  EXPECT_EQ(snapshot(outside_), outside_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return info.param.name; });
 
 // Two addresses the file takes turns holding: a 256 KiB line, long enough for a read to overlap
 // a change, and a short one.
 const std::string kLong(256 * 1024, 'a');
-const std::string kShort = "http://short.example/";
 
 struct ChangingCase {
   const char* name;
@@ -318,56 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  ASSERT_EQ(::mkfifo((outside / "pipe").c_str(), 0644), 0);
                                  fs::create_symlink(outside / "pipe", file);
                                }}),
-    [](const auto& info) { return info.param.name; });
-
-struct EnvironmentCase {
-  const char* name;
-  std::function<void(const fs::path& file, const fs::path& outside)> make;
-};
-
-class HomePageThroughTheEnvironmentTest : public HostileHomeFileTest,
-                                          public ::testing::WithParamInterface<EnvironmentCase> {};
-
-// The windows read and the settings dialog saves through read_home_page and save_home_page, at the
-// place the environment names. Whatever sits there reads as no home page at once, and one save
-// puts a real home page file in its place.
-TEST_P(HomePageThroughTheEnvironmentTest, ReadsAsEmptyAndOneSaveMendsIt) {
-  ScopedEnv config("XDG_CONFIG_HOME", (root_ / "config").c_str());
-  ASSERT_EQ(home_page_path(), file_);
-  GetParam().make(file_, outside_);
-  const auto outside_before = snapshot(outside_);
-
-  const auto first = within_deadline<std::string>([] { return read_home_page(); }, file_);
-  ASSERT_TRUE(first.has_value()) << "reading did not return";
-  EXPECT_EQ(*first, "");
-
-  const auto saved = within_deadline<SaveOutcome>([] { return save_home_page(kShort); }, file_);
-  ASSERT_TRUE(saved.has_value()) << "saving did not return";
-  ASSERT_EQ(*saved, SaveOutcome::Saved);
-  EXPECT_EQ(read_home_page(), kShort);
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
-  EXPECT_EQ(snapshot(outside_), outside_before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, HomePageThroughTheEnvironmentTest,
-    ::testing::Values(EnvironmentCase{"FifoWithoutWriter",
-                                      [](const fs::path& file, const fs::path&) {
-                                        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
-                                      }},
-                      EnvironmentCase{"LinkToDevZero",
-                                      [](const fs::path& file, const fs::path&) {
-                                        fs::create_symlink("/dev/zero", file);
-                                      }},
-                      EnvironmentCase{"InvalidCodePage932",
-                                      [](const fs::path& file, const fs::path&) {
-                                        write_bytes(file, "http://\x81\x20\x80.example/\r\n");
-                                      }},
-                      EnvironmentCase{"LinkToAFileOutside",
-                                      [](const fs::path& file, const fs::path& outside) {
-                                        write_bytes(outside / "other.txt", "\x80\xff\r\n");
-                                        fs::create_symlink(outside / "other.txt", file);
-                                      }}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "crash_recovery.h"
 #include "download_names.h"
 #include "notice_pages.h"
+#include "support/files.h"
 
 namespace brivane::core {
 namespace {
@@ -68,8 +69,8 @@ TEST(SafeDownloadName, KeepsOnlyAHarmlessLastComponent) {
 }
 
 TEST(UnusedDownloadPath, CountsUpPastTakenNamesPartialDownloadsAndClaimedPaths) {
-  const fs::path folder = fs::path(g_get_home_dir()) / "unused-path-test";
-  fs::create_directories(folder);
+  const testing::TempFolder temp;
+  const fs::path& folder = temp.path();
   std::set<fs::path> claimed;
   const auto unused_download_path = [&claimed](const fs::path& in, const std::string& name) {
     return core::unused_download_path(
@@ -87,7 +88,6 @@ TEST(UnusedDownloadPath, CountsUpPastTakenNamesPartialDownloadsAndClaimedPaths) 
   EXPECT_EQ(unused_download_path(folder, "b.tar.gz"), folder / "b.tar (1).gz");
   fs::create_symlink(folder / "nowhere", folder / "link");
   EXPECT_EQ(unused_download_path(folder, "link"), folder / "link (1)");
-  fs::remove_all(folder);
 }
 
 TEST(CrashRecovery, ReloadsOnceThenShowsTheNoticeWhenThePageCrashesAgainSoon) {

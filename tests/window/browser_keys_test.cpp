@@ -10,6 +10,7 @@
 #include "browser_window.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/xdotool.h"
 #include "windows.h"
 
 // Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
@@ -24,13 +25,6 @@ using Calls = std::vector<std::string>;
 
 constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
                                         WindowKind::Translation};
-
-bool xdotool(const std::string& arguments) {
-  const std::string command = "xdotool " + arguments;
-  gint status = 0;
-  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-         g_spawn_check_wait_status(status, nullptr);
-}
 
 class BrowserKeysTest : public ::testing::Test {
  protected:
@@ -62,7 +56,7 @@ class BrowserKeysTest : public ::testing::Test {
     target.present();
     // Without a window manager, presenting a window may leave the X focus where it was.
     const auto xid = gdk_x11_surface_get_xid(target.get_surface()->gobj());
-    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(xid)));
+    ASSERT_TRUE(testing::xdotool("windowfocus --sync " + std::to_string(xid)));
     // Focus changes arrive as events: until they have all come in, a window the focus has
     // already left may still count as active.
     ASSERT_TRUE(testing::run_until([&] {
@@ -84,7 +78,7 @@ class BrowserKeysTest : public ::testing::Test {
   // What the focused window's engine was asked when `keys` were pressed. F5 goes after them, so
   // that once its refresh has arrived, so has everything the keys did.
   Calls calls_after(WindowKind kind, const std::string& keys) {
-    EXPECT_TRUE(xdotool("key --clearmodifiers " + keys + " F5")) << keys;
+    EXPECT_TRUE(testing::xdotool("key --clearmodifiers " + keys + " F5")) << keys;
     auto& calls = engine(kind).calls;
     if (!testing::run_until([&] { return !calls.empty() && calls.back() == "refresh"; })) {
       ADD_FAILURE() << "the keys never reached " << core::window_kind_name(kind);

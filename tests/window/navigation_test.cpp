@@ -6,6 +6,7 @@
 #include "browser_window.h"
 #include "home_page_file.h"
 #include "support/fake_engine.h"
+#include "support/files.h"
 #include "support/main_loop.h"
 #include "windows.h"
 
@@ -18,7 +19,7 @@ using Calls = std::vector<std::string>;
 
 class NavigationTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::remove(core::home_page_path()); }
+  void SetUp() override { testing::remove_in_scratch(core::home_page_path()); }
   void TearDown() override {
     windows.reset();
     testing::drain_main_loop();
@@ -238,19 +239,34 @@ TEST_F(NavigationTest, ClosingAWindowClosesItsDialogs) {
   }
 }
 
+// Nothing the user did in a closed window outlives it: typed words, the shown page, a mode, the
+// history. Shown again, or brought back by a search, it is a new window.
 TEST_F(NavigationTest, AClosedWindowComesBackWithItsInitialState) {
   windows->show(WindowKind::Main);
   windows->show(WindowKind::Results);
-  entry(WindowKind::Results, "Text2").set_text("typed words");
-  engine(WindowKind::Results).report("http://shown.example.test/");
-  window(WindowKind::Results).close();
-  testing::drain_main_loop();
+  for (const bool by_search : {false, true}) {
+    entry(WindowKind::Results, "Text2").set_text("typed words");
+    entry(WindowKind::Results, "Text3").set_text("changed");
+    window(WindowKind::Results).controls().option("Option3").activate();
+    engine(WindowKind::Results).report("http://shown.example.test/");
+    window(WindowKind::Results).close();
+    testing::drain_main_loop();
 
-  windows->show(WindowKind::Results);
-  EXPECT_EQ(entry(WindowKind::Results, "Text2").get_text(), "Yahoo!Japan");
-  EXPECT_EQ(entry(WindowKind::Results, "Text1").get_text(), "");
-  EXPECT_EQ(window(WindowKind::Results).controls().label("Label5").get_text(), "KO");
-  EXPECT_TRUE(engine(WindowKind::Results).calls.empty());
+    if (by_search) {
+      click(WindowKind::Main, "Command9");
+    } else {
+      windows->show(WindowKind::Results);
+    }
+    const auto how = by_search ? "brought back by a search" : "shown again";
+    auto& controls = window(WindowKind::Results).controls();
+    EXPECT_EQ(entry(WindowKind::Results, "Text2").get_text(), "Yahoo!Japan") << how;
+    EXPECT_EQ(entry(WindowKind::Results, "Text3").get_text(), "infoseek") << how;
+    EXPECT_EQ(entry(WindowKind::Results, "Text1").get_text(), "") << how;
+    EXPECT_EQ(controls.label("Label5").get_text(), "KO") << how;
+    EXPECT_FALSE(controls.option("Option3").get_active()) << how;
+    EXPECT_EQ(engine(WindowKind::Results).calls.size(), by_search ? 1u : 0u)
+        << how << ": a new, empty history";
+  }
 }
 
 }  // namespace

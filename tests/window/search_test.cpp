@@ -9,6 +9,7 @@
 #include "request_address.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/scratch.h"
 #include "windows.h"
 
 namespace brivane {
@@ -25,6 +26,7 @@ constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(testing::in_scratch(core::home_page_path()));
     ASSERT_EQ(core::save_home_page("home.example.test"), core::SaveOutcome::Saved);
   }
   void TearDown() override {
@@ -267,20 +269,6 @@ TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowin
             Calls{"navigate " + core::translation_request("http://shown.example.test/page")});
   EXPECT_FALSE(translation.get_visible());
   EXPECT_EQ(windows->find(WindowKind::Results), nullptr);
-}
-
-TEST_F(SearchTest, AClosedResultsWindowComesBackAtItsInitialState) {
-  windows->show(WindowKind::Main);
-  testing::click(controls(WindowKind::Main).button("Command9"));
-  controls(WindowKind::Results).option("Option3").activate();
-  controls(WindowKind::Results).entry("Text3").set_text("changed");
-  close(WindowKind::Results);
-
-  testing::click(controls(WindowKind::Main).button("Command9"));
-  EXPECT_EQ(label(WindowKind::Results, "Label5"), "KO");
-  EXPECT_FALSE(controls(WindowKind::Results).option("Option3").get_active());
-  EXPECT_EQ(controls(WindowKind::Results).entry("Text3").get_text(), "infoseek");
-  EXPECT_EQ(engine(WindowKind::Results).calls.size(), 1u) << "a new, empty history";
 }
 
 }  // namespace

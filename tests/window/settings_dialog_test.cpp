@@ -27,7 +27,7 @@ using testing::file_bytes;
 class SettingsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(core::home_page_path().parent_path());
+    testing::remove_in_scratch(core::home_page_path().parent_path());
     windows->show(WindowKind::Main);
   }
   void TearDown() override {
@@ -171,9 +171,7 @@ TEST_F(SettingsDialogTest, AFailedSaveKeepsTheDialogTheTextAndTheOldFile) {
   EXPECT_EQ(file_bytes(core::home_page_path()), "old.example.test\r\n");
 
   const auto folder = core::home_page_path().parent_path();
-  for (auto dir = folder; dir != dir.root_path() && dir != "/tmp"; dir = dir.parent_path()) {
-    fs::permissions(dir, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-  }
+  testing::let_others_reach(folder);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
