@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include <glib.h>
@@ -133,18 +132,7 @@ SaveOutcome replace_file(const std::filesystem::path& file, const std::string& b
 }  // namespace
 
 std::filesystem::path home_page_path() {
-  // Read the environment each time: Glib::get_user_config_dir() keeps its first answer.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path folder;
-  if (config != nullptr && *config != '\0') {
-    folder = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::filesystem::path(home != nullptr && *home != '\0' ? std::string(home)
-                                                                    : Glib::get_home_dir()) /
-             ".config";
-  }
-  return folder / "brivane-web" / "Home.txt";
+  return std::filesystem::path(Glib::get_user_config_dir()) / "brivane-web" / "Home.txt";
 }
 
 std::string read_home_page() {

@@ -18,7 +18,7 @@ enum class SaveOutcome {
 };
 
 // `$XDG_CONFIG_HOME/brivane-web/Home.txt`, or `~/.config/brivane-web/Home.txt` when
-// XDG_CONFIG_HOME is unset or empty. Computed afresh at every call.
+// XDG_CONFIG_HOME is unset or empty, as GLib found them when the program first asked.
 std::filesystem::path home_page_path();
 
 // The first line of the home page file as UTF-8. Never fails: a missing, empty, unreadable,
