@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "support/engine_in_window.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
 #include "support/page_view.h"
@@ -45,32 +46,13 @@ void click_at(int x, int y) {
       << command;
 }
 
-class ServedPageTest : public ::testing::Test {
+class ServedPageTest : public testing::EngineInWindow {
  protected:
   void SetUp() override {
+    EngineInWindow::SetUp();
     server_.on("/start", {html_page("start")});
-    engine_ = make_webkit_engine();
-    window_.set_default_size(800, 600);
-    window_.set_child(engine_->widget());
-    window_.present();
   }
-  void TearDown() override { engine_.reset(); }
 
-  std::string title() const {
-    gchar* value = nullptr;
-    g_object_get(testing::page_view_in(engine_->widget().gobj()), "title", &value, nullptr);
-    std::string text = value != nullptr ? value : "";
-    g_free(value);
-    return text;
-  }
-  bool loading() const {
-    gboolean value = FALSE;
-    g_object_get(testing::page_view_in(engine_->widget().gobj()), "is-loading", &value, nullptr);
-    return value;
-  }
-  bool shows(const std::string& page_title, std::chrono::milliseconds limit = 20s) {
-    return run_until([&] { return !loading() && title() == page_title; }, limit);
-  }
   void open(const std::string& path, const std::string& page_title) {
     engine_->navigate(server_.url(path));
     ASSERT_TRUE(shows(page_title)) << path;
@@ -88,10 +70,7 @@ class ServedPageTest : public ::testing::Test {
     return false;
   }
 
-  PageServer server_;
   PageServer other_site_;  // another port: another origin
-  Gtk::Window window_;
-  std::unique_ptr<Engine> engine_;
 };
 
 // What a page asks for and whether the user clicked; the page it wanted must never load, and

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/engine_in_window.h"
 #include "support/main_loop.h"
+#include "support/page_script.h"
 #include "support/page_server.h"
 #include "support/page_view.h"
 #include "support/scratch.h"
@@ -52,14 +54,11 @@ std::string encoded(const std::string& text, const char* charset) {
 
 // A page engine in a real window, the way a browser window holds it, that counts the loads its
 // view commits.
-class JapanesePagesTest : public ::testing::Test {
+class JapanesePagesTest : public testing::EngineInWindow {
  protected:
   void SetUp() override {
-    engine_ = make_webkit_engine();
-    window_.set_default_size(800, 600);
-    window_.set_child(engine_->widget());
-    window_.present();
-    view_ = WEBKIT_WEB_VIEW(testing::page_view_in(engine_->widget().gobj()));
+    EngineInWindow::SetUp();
+    view_ = WEBKIT_WEB_VIEW(view());
     ASSERT_NE(view_, nullptr);
     g_signal_connect(view_, "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, int* commits) {
@@ -74,51 +73,11 @@ class JapanesePagesTest : public ::testing::Test {
 
   void TearDown() override {
     g_signal_handlers_disconnect_by_data(view_, &commits_);
-    window_.unset_child();
-    engine_.reset();
-    testing::drain_main_loop();
+    EngineInWindow::TearDown();
   }
 
-  std::string title() const {
-    const char* title = webkit_web_view_get_title(view_);
-    return title != nullptr ? title : "";
-  }
-  bool loading() const { return webkit_web_view_is_loading(view_); }
-  bool shows(const std::string& page_title) {
-    return run_until([&] { return !loading() && title() == page_title; });
-  }
+  std::string run_script(const std::string& script) { return testing::run_script(view_, script); }
 
-  // Runs `script` in the page and returns its value as text ("" when it throws).
-  std::string run_script(const std::string& script) {
-    struct Outcome {
-      bool done = false;
-      std::string value;
-    };
-    // Shared with the callback, which may come after a timed-out wait has returned.
-    auto outcome = std::make_shared<Outcome>();
-    webkit_web_view_evaluate_javascript(
-        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Outcome>> outcome(
-              static_cast<std::shared_ptr<Outcome>*>(data));
-          JSCValue* value =
-              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-          if (value != nullptr) {
-            gchar* text = jsc_value_to_string(value);
-            (*outcome)->value = text;
-            g_free(text);
-            g_object_unref(value);
-          }
-          (*outcome)->done = true;
-        },
-        new std::shared_ptr<Outcome>(outcome));
-    EXPECT_TRUE(run_until([&] { return outcome->done; })) << script;
-    return outcome->value;
-  }
-
-  PageServer server_;
-  Gtk::Window window_;
-  std::unique_ptr<Engine> engine_;
   WebKitWebView* view_ = nullptr;
   int commits_ = 0;
   std::vector<std::string> statuses_;

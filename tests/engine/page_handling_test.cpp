@@ -23,6 +23,7 @@
 #include "support/engine_in_window.h"
 #include "support/files.h"
 #include "support/main_loop.h"
+#include "support/page_script.h"
 #include "support/page_server.h"
 #include "support/xdotool.h"
 #include "webkit_engine.h"
@@ -199,33 +200,7 @@ class PageHandlingTest : public testing::EngineInWindow {
     ASSERT_NE(view_, nullptr);
   }
 
-  // Runs `script` in the page and returns its value as text ("" when it throws).
-  std::string run_script(const std::string& script) {
-    struct Outcome {
-      bool done = false;
-      std::string value;
-    };
-    // Shared with the callback, which may come after a timed-out wait has returned.
-    auto outcome = std::make_shared<Outcome>();
-    webkit_web_view_evaluate_javascript(
-        view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Outcome>> outcome(
-              static_cast<std::shared_ptr<Outcome>*>(data));
-          JSCValue* value =
-              webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-          if (value != nullptr) {
-            gchar* text = jsc_value_to_string(value);
-            (*outcome)->value = text;
-            g_free(text);
-            g_object_unref(value);
-          }
-          (*outcome)->done = true;
-        },
-        new std::shared_ptr<Outcome>(outcome));
-    EXPECT_TRUE(run_until([&] { return outcome->done; })) << script;
-    return outcome->value;
-  }
+  std::string run_script(const std::string& script) { return testing::run_script(view_, script); }
 
   // The newest line of the notice.
   GtkLabel* notice_label() {

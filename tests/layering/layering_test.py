@@ -28,6 +28,8 @@ SEES = {
 # Folders whose files may include the engine's own libraries. Test helpers may still use
 # libsoup as a local web server.
 ENGINE_FOLDERS = {"src/engine", "tests/engine"}
+# Test helpers that only engine tests include.
+ENGINE_TEST_HELPERS = {"tests/support/page_script.h"}
 ENGINE_HEADERS = re.compile(r"#\s*include\s*<(webkit|jsc)/")
 SOURCE_ENGINE_HEADERS = re.compile(r"#\s*include\s*<(webkit|jsc|libsoup)/")
 QUOTED = re.compile(r'#\s*include\s*"([^"]+)"')
@@ -66,12 +68,16 @@ def problems(root):
         relative = path.relative_to(root).as_posix()
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             engine_headers = SOURCE_ENGINE_HEADERS if folder.startswith("src/") else ENGINE_HEADERS
-            if engine_headers.search(line) and folder not in ENGINE_FOLDERS:
+            if (engine_headers.search(line) and folder not in ENGINE_FOLDERS
+                    and relative not in ENGINE_TEST_HELPERS):
                 found.append(f"{relative}:{number}: only the engine layer includes WebKit: {line}")
             match = QUOTED.search(line)
             if not match:
                 continue
             included = match.group(1)
+            if ("tests/" + included in ENGINE_TEST_HELPERS and folder not in ENGINE_FOLDERS
+                    and relative not in ENGINE_TEST_HELPERS):
+                found.append(f"{relative}:{number}: only engine tests use WebKit's helpers: {line}")
             if included.startswith("support/"):
                 target = {"tests/support"} if (root / "tests" / included).exists() else set()
             else:
