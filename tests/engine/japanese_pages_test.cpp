@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/engine_in_window.h"
+#include "support/files.h"
 #include "support/main_loop.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
@@ -38,19 +39,7 @@ using brivane::testing::Reply;
 using brivane::testing::run_for;
 using brivane::testing::run_until;
 
-// `text` (UTF-8) in `charset`, as a page written in it holds it.
-std::string encoded(const std::string& text, const char* charset) {
-  gsize written = 0;
-  gchar* bytes = g_convert(text.data(), static_cast<gssize>(text.size()), charset, "UTF-8", nullptr,
-                           &written, nullptr);
-  if (bytes == nullptr) {
-    ADD_FAILURE() << "cannot write the text in " << charset;
-    return {};
-  }
-  std::string result(bytes, written);
-  g_free(bytes);
-  return result;
-}
+using testing::encoded;
 
 // A page engine in a real window, the way a browser window holds it, that counts the loads its
 // view commits.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -62,6 +63,20 @@ inline std::set<std::string> entries(const std::filesystem::path& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+// `text` (UTF-8) in `charset`, as a page or file written in it holds it.
+inline std::string encoded(const std::string& text, const char* charset) {
+  gsize written = 0;
+  gchar* bytes = g_convert(text.data(), static_cast<gssize>(text.size()), charset, "UTF-8", nullptr,
+                           &written, nullptr);
+  if (bytes == nullptr) {
+    ADD_FAILURE() << "cannot write the text in " << charset;
+    return {};
+  }
+  std::string result(bytes, written);
+  g_free(bytes);
+  return result;
 }
 
 // Bytes this process has passed through read() so far.

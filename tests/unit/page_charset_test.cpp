@@ -2,6 +2,8 @@
 // display, no engine.
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <glib.h>
 
 #include <optional>
@@ -12,19 +14,7 @@
 namespace brivane::core {
 namespace {
 
-// `text` (UTF-8) in `charset`, as a page written in it holds it.
-std::string encoded(const std::string& text, const char* charset) {
-  gsize written = 0;
-  gchar* bytes = g_convert(text.data(), static_cast<gssize>(text.size()), charset, "UTF-8", nullptr,
-                           &written, nullptr);
-  if (bytes == nullptr) {
-    ADD_FAILURE() << "cannot write the text in " << charset;
-    return {};
-  }
-  std::string result(bytes, written);
-  g_free(bytes);
-  return result;
-}
+using testing::encoded;
 
 std::string page(const std::string& body) {
   return "<html><head><title>t</title></head><body><p>" + body + "</p></body></html>";
