@@ -10,6 +10,7 @@
 #include "browser_window.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/x_input.h"
 #include "windows.h"
 
 // Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
@@ -20,17 +21,11 @@ namespace {
 
 using core::WindowKind;
 using testing::FakeEngine;
+using testing::xdotool;
 using Calls = std::vector<std::string>;
 
 constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
                                         WindowKind::Translation};
-
-bool xdotool(const std::string& arguments) {
-  const std::string command = "xdotool " + arguments;
-  gint status = 0;
-  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-         g_spawn_check_wait_status(status, nullptr);
-}
 
 class BrowserKeysTest : public ::testing::Test {
  protected:

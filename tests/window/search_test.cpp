@@ -260,7 +260,7 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
 
 TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowing) {
   auto& translation = window(WindowKind::Translation);  // obtained, still hidden
-  engine(WindowKind::Translation).report("http://shown.example.test/page");
+  controls(WindowKind::Translation).entry("Text1").set_text("http://shown.example.test/page");
   forget_calls();
   testing::click(controls(WindowKind::Translation).button("Command7"));
   EXPECT_EQ(engine(WindowKind::Translation).calls,
