@@ -22,6 +22,13 @@ class Engine {
   virtual void stop() = 0;
   virtual void refresh() = 0;
 
+  // Shows `html`, one of the program's own pages (notice_pages.h), in place of the page, as the
+  // page at `address`: location_url() then gives `address`, and an empty address leaves the
+  // view counting as blank. Nothing is fetched from `address`. An engine that has no pages of
+  // its own leaves the view as it is.
+  virtual void show_notice_page([[maybe_unused]] const std::string& html,
+                                [[maybe_unused]] const std::string& address) {}
+
   // The address of the page shown; empty while the view is blank.
   virtual std::string location_url() const = 0;
 

@@ -151,6 +151,10 @@ void BrowserWindow::load(const std::string& address) {
   engine_->navigate(address);
 }
 
+void BrowserWindow::show_notice_page(const std::string& html) {
+  engine_->show_notice_page(html, "");
+}
+
 void BrowserWindow::go_home(const std::string& address) {
   if (home_holder_ == nullptr) {
     open_typed(address);

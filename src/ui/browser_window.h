@@ -69,6 +69,8 @@ class BrowserWindow : public FormWindow {
 
   // Loads a finished address (a search or translation request) in this window's page view.
   void load(const std::string& address);
+  // Shows one of the program's own pages in this window's page view, standing for no address.
+  void show_notice_page(const std::string& html);
   // Keeps `address` in the window's home address holder and opens what the holder then holds.
   void go_home(const std::string& address);
   // The suffix the window's Google searches end with.

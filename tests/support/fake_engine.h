@@ -22,6 +22,10 @@ class FakeEngine : public engine::Engine {
   void go_forward() override { calls.push_back("forward"); }
   void stop() override { calls.push_back("stop"); }
   void refresh() override { calls.push_back("refresh"); }
+  void show_notice_page(const std::string& html, const std::string& address) override {
+    calls.push_back("notice " + address);
+    notice_html = html;
+  }
   std::string location_url() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
 
@@ -36,6 +40,7 @@ class FakeEngine : public engine::Engine {
   std::vector<std::string> calls;
   std::vector<bool> shown_at_navigate;  // whether the window was on screen at each navigate
   std::string location;
+  std::string notice_html;  // the last page of the program's own that it was asked to show
 
  private:
   Gtk::DrawingArea& view_;  // managed: the window's widget tree owns it
