@@ -11,12 +11,14 @@ namespace {
 
 using Refusal = TranslationRefusal;
 
-template <typename T, auto release>
-using Owned = std::unique_ptr<T, decltype([](T* object) { release(object); })>;
-using OwnedUri = Owned<GUri, g_uri_unref>;
-using OwnedString = Owned<char, g_free>;
-using OwnedAddress = Owned<GInetAddress, g_object_unref>;
-using OwnedMask = Owned<GInetAddressMask, g_object_unref>;
+template <auto release>
+struct Release {
+  void operator()(auto* object) const { release(object); }
+};
+using OwnedUri = std::unique_ptr<GUri, Release<g_uri_unref>>;
+using OwnedString = std::unique_ptr<char, Release<g_free>>;
+using OwnedAddress = std::unique_ptr<GInetAddress, Release<g_object_unref>>;
+using OwnedMask = std::unique_ptr<GInetAddressMask, Release<g_object_unref>>;
 
 // Path, query and fragment are sent exactly as the page's address has them.
 constexpr auto kKeepAsWritten = static_cast<GUriFlags>(
@@ -27,14 +29,22 @@ struct AddressRange {
   Refusal refusal;
 };
 
+// clang-format off
 constexpr AddressRange kUnreachableRanges[] = {
-    {"127.0.0.0/8", Refusal::ThisComputer},      {"0.0.0.0/8", Refusal::ThisComputer},
-    {"::1/128", Refusal::ThisComputer},          {"::/128", Refusal::ThisComputer},
-    {"10.0.0.0/8", Refusal::PrivateNetwork},     {"172.16.0.0/12", Refusal::PrivateNetwork},
-    {"192.168.0.0/16", Refusal::PrivateNetwork}, {"100.64.0.0/10", Refusal::PrivateNetwork},
-    {"fc00::/7", Refusal::PrivateNetwork},       {"fec0::/10", Refusal::PrivateNetwork},
-    {"169.254.0.0/16", Refusal::LinkLocal},      {"fe80::/10", Refusal::LinkLocal},
+    {"127.0.0.0/8",    Refusal::ThisComputer},
+    {"0.0.0.0/8",      Refusal::ThisComputer},
+    {"::1/128",        Refusal::ThisComputer},
+    {"::/128",         Refusal::ThisComputer},
+    {"10.0.0.0/8",     Refusal::PrivateNetwork},
+    {"172.16.0.0/12",  Refusal::PrivateNetwork},
+    {"192.168.0.0/16", Refusal::PrivateNetwork},
+    {"100.64.0.0/10",  Refusal::PrivateNetwork},  // carrier-grade NAT
+    {"fc00::/7",       Refusal::PrivateNetwork},  // unique local
+    {"fec0::/10",      Refusal::PrivateNetwork},  // the former site-local
+    {"169.254.0.0/16", Refusal::LinkLocal},
+    {"fe80::/10",      Refusal::LinkLocal},
 };
+// clang-format on
 
 // Names that only ever mean something on the user's own computer or network.
 struct NameSuffix {
