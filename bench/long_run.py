@@ -149,7 +149,9 @@ def memory(root):
 class LongRun:
     def __init__(self, program_path):
         self.server = e2e.WebAndProxyServer()
-        e2e.write_home_page_file(f"127.0.0.1:{self.server.port}/home.html")
+        # A public-looking name, answered by the server as the proxy: the translate button
+        # sends no address of this computer.
+        e2e.write_home_page_file("www.brivane-long-run.test/home.html")
         self.program = e2e.Program(program_path, self.server)
         self.closer = WindowCloser()
         self.searches = 0

@@ -53,7 +53,9 @@ TRANSLATION_PREFIX = (
     f"http://{TRANSLATION_HOST}/cgi-bin/infoseek/infoseek.cgi"
     "?v=100&id=0011&t=4&e=EJ&gen_type=url&u="
 )
-HOME_HOST = "127.0.0.1"
+# The home page has a public-looking name, answered by the run's server as the proxy: the
+# translate button sends no address of this computer.
+HOME_HOST = "www.brivane-bench.test"
 RENDERERS = ("default", "gl", "cairo")
 MIB = 1024.0
 
@@ -109,7 +111,7 @@ class Server(e2e.LoopbackServer):
 
     @property
     def home_url(self):
-        return f"http://{HOME_HOST}:{self.port}/page.html"
+        return f"http://{HOME_HOST}/page.html"
 
     def wait_for(self, what, host, after, timeout):
         """The time of the first `what` from `host` at or after `after`; None on timeout."""
@@ -392,7 +394,7 @@ class Subject:
     renderer: str = "default"
 
     def measure(self, session, settle, timeout):
-        session.write_home_page_file(f"{HOME_HOST}:{session.server.port}/page.html")
+        session.write_home_page_file(f"{HOME_HOST}/page.html")
         home_url = session.server.home_url
         argv = [part.replace("{home}", home_url).replace("{scratch}", session.scratch)
                 for part in self.argv]

@@ -80,6 +80,25 @@ constexpr std::pair<GTlsCertificateFlags, const char*> kProblems[] = {
     {G_TLS_CERTIFICATE_GENERIC_ERROR, kUncheckable},
 };
 
+const char* refusal_reason(TranslationRefusal refusal) {
+  switch (refusal) {
+    case TranslationRefusal::NotWebPage:
+      return "http: か https: で始まるウェブのページではありません。";
+    case TranslationRefusal::ThisComputer:
+      return "このコンピューターの中のページです。";
+    case TranslationRefusal::PrivateNetwork:
+      return "家庭や会社の中のネットワークにあるページです。";
+    case TranslationRefusal::LinkLocal:
+      return "同じネットワークにつながった機器の間だけで使うアドレスのページです。";
+    case TranslationRefusal::LocalName:
+      return "「.」を含まない名前のページです。この名前は家庭や会社の中のネットワークだけで"
+             "使われます。";
+    case TranslationRefusal::OddNumericHost:
+      return "場所を表す数字が、ふつうの IP アドレスの形（192.0.2.1 のような形）ではありません。";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string crash_notice_page(const std::string& address) {
@@ -169,6 +188,14 @@ std::string certificate_error_page(const std::string& address, GTlsCertificateFl
               "<p><strong>" + escaped(host_of(address)) +
                   "</strong> の証明書に問題があるため、このページを開きませんでした。</p><ul>" +
                   list + "</ul><p class=\"address\">" + escaped(address) + "</p>");
+}
+
+std::string translation_refused_page(const std::string& address, TranslationRefusal refusal) {
+  return page("このページは翻訳できません",
+              "<p>翻訳サービスは、インターネットに公開されたページだけを翻訳できます。"
+              "このページのアドレスは送りませんでした。</p><p>" +
+                  std::string(refusal_reason(refusal)) + "</p><p class=\"address\">" +
+                  escaped(address) + "</p>");
 }
 
 }  // namespace brivane::core

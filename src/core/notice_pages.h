@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "translation_address.h"
+
 namespace brivane::core {
 
 // Why a page could not be loaded, as the program's own error page tells it.
@@ -34,5 +36,9 @@ std::string certificate_error_page(const std::string& address, GTlsCertificateFl
 // The page shown in place of the page at `address` when the user stopped it because it no
 // longer answered: it says so and links to the address for another try.
 std::string stopped_page_notice(const std::string& address);
+
+// The page the translation window shows instead of a translation when the translate button
+// did not send `address` to the translation service: it says why and names the address.
+std::string translation_refused_page(const std::string& address, TranslationRefusal refusal);
 
 }  // namespace brivane::core

@@ -32,6 +32,11 @@ class Engine {
   // Prints the page through the print dialog.
   virtual void print() = 0;
 
+  // Shows `html`, one of the program's own pages (notice_pages.h), in place of the page, as the
+  // page at `address`: location_url() then gives `address`, and an empty address leaves the
+  // view counting as blank. Nothing is fetched from `address`.
+  virtual void show_notice_page(const std::string& html, const std::string& address) = 0;
+
   // The address of the page shown; empty while the view is blank.
   virtual std::string location_url() const = 0;
 

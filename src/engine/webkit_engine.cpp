@@ -202,6 +202,11 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     run_user_action([this] { webkit_web_view_reload(view_.get()); });
   }
 
+  void show_notice_page(const std::string& html, const std::string& address) override {
+    webkit_web_view_load_alternate_html(view_.get(), html.c_str(),
+                                        address.empty() ? nullptr : address.c_str(), nullptr);
+  }
+
   void find_in_page() override { find_bar_.open(); }
 
   void find_next(bool forward) override { find_bar_.find_next(forward); }
@@ -558,8 +563,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   }
 
   void show_stopped_notice(const std::string& address) {
-    webkit_web_view_load_alternate_html(view_.get(), core::stopped_page_notice(address).c_str(),
-                                        address.empty() ? nullptr : address.c_str(), nullptr);
+    show_notice_page(core::stopped_page_notice(address), address);
   }
 
   // The view's widget tree (the frame) owns it; this reference keeps it whole until the

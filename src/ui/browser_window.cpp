@@ -1,11 +1,105 @@
 #include "browser_window.h"
 
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/eventcontrollerfocus.h>
+#include <gtkmm/eventcontrollerkey.h>
+
+#include "address_box_rule.h"
 #include "browser_keys.h"
 #include "form_style.h"
 #include "home_page_file.h"
 #include "typed_address.h"
 
 namespace brivane::ui {
+
+AddressFollower::AddressFollower(Gtk::Window& window, Gtk::Entry& address_box,
+                                 engine::Engine& engine)
+    : window_(window),
+      address_box_(address_box),
+      engine_(engine),
+      text_handlers_(gtk_editable_get_delegate(GTK_EDITABLE(address_box.gobj()))) {
+  engine_.signal_status_text_change().connect(
+      sigc::mem_fun(*this, &AddressFollower::on_engine_status_text_change));
+  address_box_.signal_changed().connect(
+      sigc::mem_fun(*this, &AddressFollower::on_address_box_changed));
+  auto focus = Gtk::EventControllerFocus::create();
+  focus->signal_leave().connect(sigc::mem_fun(*this, &AddressFollower::on_address_box_focus_leave));
+  address_box_.add_controller(focus);
+  // After the box's input method, which uses Escape to cancel a composition.
+  auto keys = Gtk::EventControllerKey::create();
+  keys->signal_key_pressed().connect(
+      sigc::mem_fun(*this, &AddressFollower::on_address_box_key_pressed), false);
+  address_box_.add_controller(keys);
+  text_handlers_.connect("preedit-changed",
+                         G_CALLBACK(&AddressFollower::on_address_box_preedit_changed), this);
+}
+
+AddressFollower::~AddressFollower() {
+  if (update_tick_ != 0) {
+    address_box_.remove_tick_callback(update_tick_);
+  }
+}
+
+void AddressFollower::resume() {
+  edited_ = false;
+}
+
+void AddressFollower::on_engine_status_text_change(const std::string&) {
+  if (update_tick_ == 0) {
+    update_tick_ =
+        address_box_.add_tick_callback(sigc::mem_fun(*this, &AddressFollower::on_address_box_tick));
+  }
+}
+
+bool AddressFollower::on_address_box_tick(const Glib::RefPtr<Gdk::FrameClock>&) {
+  update_tick_ = 0;
+  const std::string page = engine_.location_url();
+  if (core::address_box_takes_page_address(
+          {page, address_box_.get_text().raw(), focused(), edited_ || composing_})) {
+    write(page);
+  }
+  return false;
+}
+
+void AddressFollower::on_address_box_changed() {
+  if (!writing_ && focused()) {
+    edited_ = true;
+  }
+}
+
+// The box also loses the focus when its window stops being the active one; the user has only
+// left the box when another control of the window has the focus.
+void AddressFollower::on_address_box_focus_leave() {
+  if (!focused()) {
+    resume();
+  }
+}
+
+bool AddressFollower::on_address_box_key_pressed(guint keyval, guint, Gdk::ModifierType) {
+  if (keyval == GDK_KEY_Escape) {
+    resume();
+    if (const std::string page = engine_.location_url(); address_box_.get_text().raw() != page) {
+      write(page);
+    }
+  }
+  return false;
+}
+
+void AddressFollower::on_address_box_preedit_changed(GtkText*, char* preedit, gpointer self) {
+  static_cast<AddressFollower*>(self)->composing_ = preedit != nullptr && *preedit != '\0';
+}
+
+bool AddressFollower::focused() const {
+  const Gtk::Widget* focus = window_.get_focus();
+  return focus != nullptr && (focus == &address_box_ || focus->is_ancestor(address_box_));
+}
+
+void AddressFollower::write(const std::string& address) {
+  writing_ = true;
+  address_box_.set_text(address);
+  writing_ = false;
+  edited_ = false;
+}
 
 BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine,
                              Shell& shell)
@@ -21,7 +115,8 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       home_settings_button_(controls().button("Command8")),
       address_box_(controls().entry("Text1")),
       home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
-      search_strip_(controls(), address_box_, traits_, shell) {
+      search_strip_(controls(), address_box_, traits_, shell),
+      address_follower_(*this, address_box_, *engine_) {
   back_button_.signal_clicked().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_back_button_clicked));
   forward_button_.signal_clicked().connect(
@@ -41,8 +136,6 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       sigc::mem_fun(*this, &BrowserWindow::on_home_button_clicked));
   home_settings_button_.signal_clicked().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_home_settings_button_clicked));
-  engine_->signal_status_text_change().connect(
-      sigc::mem_fun(*this, &BrowserWindow::on_engine_status_text_change));
   engine_->signal_focus_leaves_page().connect(
       sigc::mem_fun(*this, &BrowserWindow::focus_past_page));
   install_browser_keys(*this);
@@ -58,6 +151,10 @@ void BrowserWindow::run_load_step() {
 
 void BrowserWindow::load(const std::string& address) {
   engine_->navigate(address);
+}
+
+void BrowserWindow::show_notice_page(const std::string& html) {
+  engine_->show_notice_page(html, "");
 }
 
 void BrowserWindow::go_home(const std::string& address) {
@@ -93,6 +190,7 @@ void BrowserWindow::on_forward_button_clicked() {
 }
 
 void BrowserWindow::on_go_button_clicked() {
+  address_follower_.resume();
   if (const auto address = core::address_to_load(address_box_.get_text().raw(), traits_.go)) {
     engine_->navigate(*address);
   }
@@ -114,10 +212,6 @@ void BrowserWindow::on_home_button_clicked() {
 
 void BrowserWindow::on_home_settings_button_clicked() {
   shell().show(core::WindowKind::HomeSettings);
-}
-
-void BrowserWindow::on_engine_status_text_change(const std::string&) {
-  address_box_.set_text(engine_->location_url());
 }
 
 }  // namespace brivane::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtk/gtk.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 
@@ -9,10 +10,51 @@
 
 #include "browser_traits.h"
 #include "form_window.h"
+#include "gobject_handles.h"
 #include "page_engine.h"
 #include "search_strip.h"
 
 namespace brivane::ui {
+
+// Keeps a browser window's address box on the address of the page shown, without ever taking
+// what the user is typing there. Every change of the page's status asks for one update at the
+// window's next frame, so a page changing its address in a loop costs one update a frame. The
+// update writes the page's address only when that changes the box's text, and not while the
+// user is editing the box: it has the window's keyboard focus and the user changed its text
+// (or is composing text in it with an input method) since it was last written. Leaving the box,
+// Enter or Go (resume()) and Escape end the editing; Escape also puts the page's address back.
+// Its handlers are bound to it, so they go when it goes.
+class AddressFollower : public sigc::trackable {
+ public:
+  AddressFollower(Gtk::Window& window, Gtk::Entry& address_box, engine::Engine& engine);
+  ~AddressFollower();
+
+  AddressFollower(const AddressFollower&) = delete;
+  AddressFollower& operator=(const AddressFollower&) = delete;
+
+  // The user is done with the box: from now on it follows the page again.
+  void resume();
+
+ private:
+  void on_engine_status_text_change(const std::string& status_text);
+  bool on_address_box_tick(const Glib::RefPtr<Gdk::FrameClock>& clock);
+  void on_address_box_changed();
+  void on_address_box_focus_leave();
+  bool on_address_box_key_pressed(guint keyval, guint keycode, Gdk::ModifierType state);
+  static void on_address_box_preedit_changed(GtkText* text, char* preedit, gpointer self);
+
+  bool focused() const;
+  void write(const std::string& address);
+
+  Gtk::Window& window_;
+  Gtk::Entry& address_box_;
+  engine::Engine& engine_;
+  engine::SignalHandlers text_handlers_;  // on the box's inner text widget
+  guint update_tick_ = 0;                 // the update waiting for the next frame, if any
+  bool edited_ = false;
+  bool composing_ = false;
+  bool writing_ = false;
+};
 
 // One of the three browser windows: its control table, its page engine, the navigation
 // toolbar and address box acting on them, and its search strip.
@@ -27,6 +69,8 @@ class BrowserWindow : public FormWindow {
 
   // Loads a finished address (a search or translation request) in this window's page view.
   void load(const std::string& address);
+  // Shows one of the program's own pages in this window's page view, standing for no address.
+  void show_notice_page(const std::string& html);
   // Keeps `address` in the window's home address holder and opens what the holder then holds.
   void go_home(const std::string& address);
   // The suffix the window's Google searches end with.
@@ -43,7 +87,6 @@ class BrowserWindow : public FormWindow {
   void on_refresh_button_clicked();
   void on_home_button_clicked();
   void on_home_settings_button_clicked();
-  void on_engine_status_text_change(const std::string& status_text);
 
   // Loads text as the user would have typed it into the address box.
   void open_typed(const std::string& text);
@@ -59,8 +102,9 @@ class BrowserWindow : public FormWindow {
   Gtk::Button& home_settings_button_;
   Gtk::Entry& address_box_;
   Gtk::Entry* home_holder_;  // none on a window that holds no home address
-  // Goes first, so none of its handlers outlives the engine or the controls it reads.
+  // These go first, so none of their handlers outlives the engine or the controls they read.
   SearchStrip search_strip_;
+  AddressFollower address_follower_;
 };
 
 }  // namespace brivane::ui

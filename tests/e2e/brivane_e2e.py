@@ -186,7 +186,10 @@ class _Handler(LoopbackHandler):
     def do_GET(self):
         self._discard_body()
         request = self._record()
-        if request.path == "/style.css":
+        served = self.server.pages.get((request.host, request.path))
+        if served is not None:
+            self.answer(200, "text/html; charset=utf-8", served)
+        elif request.path == "/style.css":
             self.answer(200, "text/css", b"body { background: #fff; }\n")
         elif request.via_proxy:
             # Stands in for the far site: answered here, never forwarded.
@@ -265,6 +268,11 @@ class WebAndProxyServer(LoopbackServer):
 
     def __init__(self):
         super().__init__(_Handler)
+        self._server.pages = {}
+
+    def serve(self, host, path, body):
+        """Answers requests for `path` on `host` (also as the proxy) with the page `body`."""
+        self._server.pages[(host, path)] = body.encode("utf-8")
 
     def url(self, path):
         return f"http://127.0.0.1:{self.port}{path}"
@@ -533,13 +541,18 @@ class BrowserTestCase(unittest.TestCase):
     The program and the server are always stopped afterwards, also when a test fails.
     """
 
+    # The home page file's address, {port} being the server's. No scheme: the program takes it
+    # as a web address. A page of another host than 127.0.0.1 comes from the server as the proxy.
+    HOME_PAGE = "127.0.0.1:{port}/home.html"
+
     def setUp(self):
         if not os.environ.get("DISPLAY"):
             self.fail("no DISPLAY: run through tests/support/run-isolated.sh --display")
         self.server = WebAndProxyServer()
         self.addCleanup(self.server.stop)
-        # No scheme: the program takes it as a web address.
-        write_home_page_file(f"127.0.0.1:{self.server.port}/home.html")
+        home_page = self.HOME_PAGE.format(port=self.server.port)
+        self.home_url = "http://" + home_page
+        write_home_page_file(home_page)
         self.program = Program(PROGRAM, self.server)
         self.addCleanup(self.program.stop)
 
@@ -567,12 +580,17 @@ class BrowserTestCase(unittest.TestCase):
         if not poll(lambda: all(w.id != window.id for w in mapped_windows()), timeout):
             self.fail(self.program.report(f"the {what} window stayed on screen"))
 
-    def wait_for_home_page(self):
-        """Waits until the home page has loaded far enough to ask for its style sheet."""
+    def wait_for_page(self, url):
+        """Waits until a page of `url`'s host has loaded far enough to ask for its style sheet
+        (the first page of that host, so each page waited for here has a host of its own)."""
+        host = urllib.parse.urlsplit(url).hostname
         return self.wait_for_request(
-            lambda r: r.host == "127.0.0.1" and r.path == "/style.css",
-            "for the home page's style sheet",
+            lambda r: r.host == host and r.path == "/style.css",
+            f"for the style sheet of {url}",
         )
+
+    def wait_for_home_page(self):
+        return self.wait_for_page(self.home_url)
 
     # --- input -----------------------------------------------------------------------------
 

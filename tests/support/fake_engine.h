@@ -28,6 +28,10 @@ class FakeEngine : public engine::Engine {
   }
   void zoom(int steps) override { calls.push_back("zoom " + std::to_string(steps)); }
   void print() override { calls.push_back("print"); }
+  void show_notice_page(const std::string& html, const std::string& address) override {
+    calls.push_back("notice " + address);
+    notice_html = html;
+  }
   std::string location_url() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
 
@@ -42,6 +46,7 @@ class FakeEngine : public engine::Engine {
   std::vector<std::string> calls;
   std::vector<bool> shown_at_navigate;  // whether the window was on screen at each navigate
   std::string location;
+  std::string notice_html;  // the last page of the program's own that it was asked to show
 
  private:
   Gtk::DrawingArea& view_;  // managed: the window's widget tree owns it

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/widget.h>
 
 #include <chrono>
 #include <functional>
@@ -33,6 +34,20 @@ inline bool run_until(const std::function<bool()>& done,
 // Runs the main loop for `time`, so that what should not happen has had its chance.
 inline void run_for(std::chrono::milliseconds time) {
   run_until([] { return false; }, time);
+}
+
+// Runs the main loop until the window of `widget` has drawn `count` more frames; returns
+// whether it did within a few seconds (a window that is not on screen draws none).
+inline bool run_frames(Gtk::Widget& widget, int count) {
+  int frames = 0;
+  const guint counter = widget.add_tick_callback([&frames](const Glib::RefPtr<Gdk::FrameClock>&) {
+    ++frames;
+    return true;
+  });
+  const bool drawn =
+      run_until([&frames, count] { return frames >= count; }, std::chrono::seconds(5));
+  widget.remove_tick_callback(counter);
+  return drawn;
 }
 
 // Clicks a button the way the toolkit does when the user releases the mouse on it. (Activating

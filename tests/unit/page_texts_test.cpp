@@ -124,8 +124,10 @@ std::optional<std::string> link_of(const std::string& page) {
 
 TEST(NoticePages, NameTheAddressEscapedAndNeverRunIt) {
   const std::string hostile = "http://x.test/<script>alert(1)</script>\"&";
-  std::vector<std::string> pages = {crash_notice_page(hostile),
-                                    certificate_error_page(hostile, G_TLS_CERTIFICATE_EXPIRED)};
+  std::vector<std::string> pages = {
+      crash_notice_page(hostile), certificate_error_page(hostile, G_TLS_CERTIFICATE_EXPIRED),
+      translation_refused_page(hostile, TranslationRefusal::LocalName),
+      stopped_page_notice(hostile)};
   for (const LoadFailure failure : kFailures) {
     pages.push_back(load_failure_page(failure, hostile));
   }
@@ -206,6 +208,22 @@ TEST(NoticePages, CertificatePageNamesTheHostAndEachProblem) {
   EXPECT_NE(certificate_error_page("https://bank.test/", GTlsCertificateFlags{})
                 .find("証明書を確認できませんでした。"),
             std::string::npos);
+}
+
+TEST(NoticePages, TranslationRefusalSaysWhyForEachReason) {
+  const TranslationRefusal refusals[] = {
+      TranslationRefusal::NotWebPage,     TranslationRefusal::ThisComputer,
+      TranslationRefusal::PrivateNetwork, TranslationRefusal::LinkLocal,
+      TranslationRefusal::LocalName,      TranslationRefusal::OddNumericHost,
+  };
+  std::set<std::string> pages;
+  for (TranslationRefusal refusal : refusals) {
+    const std::string page = translation_refused_page("http://192.168.1.1/setup", refusal);
+    EXPECT_NE(page.find("このページのアドレスは送りませんでした"), std::string::npos) << page;
+    EXPECT_NE(page.find("http://192.168.1.1/setup"), std::string::npos) << page;
+    pages.insert(page);
+  }
+  EXPECT_EQ(pages.size(), std::size(refusals)) << "each reason reads differently";
 }
 
 }  // namespace

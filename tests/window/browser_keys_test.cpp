@@ -21,6 +21,7 @@ namespace {
 
 using core::WindowKind;
 using testing::FakeEngine;
+using testing::xdotool;
 using Calls = std::vector<std::string>;
 
 constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
@@ -99,18 +100,12 @@ struct KeyCase {
 };
 
 TEST_F(BrowserKeysTest, EachKeyReachesTheEngineOfTheFocusedWindowOnly) {
-  const KeyCase cases[] = {{"F5", "refresh"},
-                           {"ctrl+r", "refresh"},
-                           {"alt+Left", "back"},
-                           {"alt+Right", "forward"},
-                           {"Escape", "stop"},
-                           {"ctrl+f", "find"},
-                           {"F3", "find next"},
-                           {"shift+F3", "find previous"},
-                           {"ctrl+plus", "zoom 1"},
-                           {"ctrl+KP_Add", "zoom 1"},
-                           {"ctrl+minus", "zoom -1"},
-                           {"ctrl+0", "zoom 0"},
+  const KeyCase cases[] = {{"F5", "refresh"},         {"ctrl+r", "refresh"},
+                           {"alt+Left", "back"},      {"alt+Right", "forward"},
+                           {"Escape", "stop"},        {"ctrl+f", "find"},
+                           {"F3", "find next"},       {"shift+F3", "find previous"},
+                           {"ctrl+plus", "zoom 1"},   {"ctrl+KP_Add", "zoom 1"},
+                           {"ctrl+minus", "zoom -1"}, {"ctrl+0", "zoom 0"},
                            {"ctrl+p", "print"}};
   for (WindowKind kind : kBrowserKinds) {
     // In the page and in a control alike.

@@ -186,20 +186,6 @@ TEST_F(NavigationTest, HomeAfterTheMainWindowWasClosedRecreatesItHidden) {
   EXPECT_EQ(entry(WindowKind::Main, "Text6").get_text(), "home.example.test");
 }
 
-TEST_F(NavigationTest, TheAddressBoxFollowsEveryNotificationReplacingTypedText) {
-  for (WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
-    auto& address_box = entry(kind, "Text1");
-    address_box.set_text("half-typed addr");
-    engine(kind).report("http://one.example.test/");
-    EXPECT_EQ(address_box.get_text(), "http://one.example.test/") << core::window_kind_name(kind);
-    address_box.set_text("typing again");
-    engine(kind).report("http://two.example.test/b");
-    EXPECT_EQ(address_box.get_text(), "http://two.example.test/b");
-    engine(kind).report("");
-    EXPECT_EQ(address_box.get_text(), "") << "a blank page empties the box";
-  }
-}
-
 TEST_F(NavigationTest, ClosingTheMainWindowWhileAnotherIsOpenKeepsTheProgramRunning) {
   windows->show(WindowKind::Main);
   windows->show(WindowKind::Results);

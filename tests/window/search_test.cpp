@@ -6,6 +6,7 @@
 
 #include "browser_window.h"
 #include "home_page_file.h"
+#include "notice_pages.h"
 #include "request_address.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
@@ -255,20 +256,64 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     controls(from).entry("Text1").set_text("typed.example.test");
     testing::click(controls(from).button("Command7"));
     EXPECT_EQ(engine(WindowKind::Translation).calls,
-              Calls{"navigate " + core::translation_request("typed.example.test")})
-        << "an open translation window is reused without a load step";
+              Calls{"navigate " + core::translation_request("http://typed.example.test")})
+        << "an open translation window is reused without a load step; typed text is read as Go "
+           "reads it";
   }
 }
 
 TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowing) {
   auto& translation = window(WindowKind::Translation);  // obtained, still hidden
-  engine(WindowKind::Translation).report("http://shown.example.test/page");
+  controls(WindowKind::Translation).entry("Text1").set_text("http://shown.example.test/page");
   forget_calls();
   testing::click(controls(WindowKind::Translation).button("Command7"));
   EXPECT_EQ(engine(WindowKind::Translation).calls,
             Calls{"navigate " + core::translation_request("http://shown.example.test/page")});
   EXPECT_FALSE(translation.get_visible());
   EXPECT_EQ(windows->find(WindowKind::Results), nullptr);
+}
+
+struct TranslateCase {
+  const char* box;
+  const char* sent;  // none: refused
+  const char* refused_address;
+  core::TranslationRefusal refusal;
+};
+
+TEST_F(SearchTest, TranslateSendsNoPasswordAndShowsWhyItSendsNothingForAnUnreachableAddress) {
+  using enum core::TranslationRefusal;
+  const TranslateCase cases[] = {
+      {"http://alice:hunter2@example.com/x", "http://example.com/x", nullptr, NotWebPage},
+      {"file:///etc/passwd", nullptr, "file:///etc/passwd", NotWebPage},
+      {"http://alice:hunter2@192.168.1.1/", nullptr, "http://192.168.1.1/", PrivateNetwork},
+      {"http://intranet/", nullptr, "http://intranet/", LocalName},
+  };
+  window(WindowKind::Translation);  // obtained first: its load step is not among the calls
+  for (WindowKind from : kBrowserKinds) {
+    windows->show(WindowKind::Main);
+    windows->show(from);
+    for (const auto& [box, sent, refused_address, refusal] : cases) {
+      controls(from).entry("Text1").set_text(box);
+      forget_calls();
+      engine(WindowKind::Translation).notice_html.clear();
+      testing::click(controls(from).button("Command7"));
+      const auto& calls = engine(WindowKind::Translation).calls;
+      if (sent != nullptr) {
+        EXPECT_EQ(calls, Calls{"navigate " + core::translation_request(sent)})
+            << core::window_kind_name(from) << " " << box;
+        EXPECT_EQ(engine(WindowKind::Translation).notice_html, "");
+      } else {
+        EXPECT_EQ(calls, Calls{"notice "}) << core::window_kind_name(from) << " " << box;
+        EXPECT_EQ(engine(WindowKind::Translation).notice_html,
+                  core::translation_refused_page(refused_address, refusal))
+            << core::window_kind_name(from) << " " << box;
+      }
+      EXPECT_TRUE(shown(WindowKind::Translation)) << core::window_kind_name(from);
+      if (from != WindowKind::Translation) {
+        EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
+      }
+    }
+  }
 }
 
 }  // namespace
