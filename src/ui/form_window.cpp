@@ -13,10 +13,11 @@ FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget*
                        Shell& shell)
     : kind_(kind), shell_(shell), layout_(*Gtk::make_managed<FormLayout>(form, page_view)) {
   set_title(to_ustring(form.caption));
-  set_default_size(to_pixels(form.client_width), to_pixels(form.client_height));
+  const auto& scale = layout_.scale();
+  set_default_size(scale.pixels(form.client_width), scale.pixels(form.client_height));
   set_child(layout_);
   if (form.position) {
-    place_client_area(*this, to_pixels(form.position->x), to_pixels(form.position->y));
+    place_client_area(*this, scale.pixels(form.position->x), scale.pixels(form.position->y));
   }
 
   // The toolkit orders the focus by position on the window; the table's order rules instead.
