@@ -13,9 +13,11 @@ FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget*
                        Shell& shell)
     : kind_(kind), shell_(shell), layout_(*Gtk::make_managed<FormLayout>(form, page_view)) {
   set_title(to_ustring(form.caption));
-  const auto& scale = layout_.scale();
-  set_default_size(scale.pixels(form.client_width), scale.pixels(form.client_height));
+  // No default size: the window opens at its layout's natural size, the table's client size, so
+  // a title bar the toolkit draws itself (on Wayland) comes on top of the client area instead of
+  // out of it.
   set_child(layout_);
+  const auto& scale = layout_.scale();
   if (form.position) {
     place_client_area(*this, scale.pixels(form.position->x), scale.pixels(form.position->y));
   }
