@@ -94,7 +94,7 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
   switch (row.kind) {
     case ControlKind::PictureButton: {
       auto* button = Gtk::make_managed<Gtk::Button>();
-      button->set_child(*Gtk::make_managed<PictureFace>(row.picture));
+      button->set_child(*Gtk::make_managed<PictureFace>(row.picture, scale_));
       describe_picture_button(*button, row.picture);
       mark_as_control(*button);
       return button;
@@ -124,7 +124,7 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
       return option;
     }
     case ControlKind::Image:
-      return Gtk::make_managed<PictureFace>(row.picture);
+      return Gtk::make_managed<PictureFace>(row.picture, scale_);
     case ControlKind::Browser:
       break;
   }

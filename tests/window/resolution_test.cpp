@@ -1,7 +1,7 @@
 // The windows at the larger font resolutions users set (Xft.dpi 120, 144 and 192): every box,
-// place and size grows by the same factor as the text, so every caption fits its box as well as
-// at the standard 96 dpi. The resolution is set where the toolkit keeps the desktop's Xft/DPI
-// (or the Xft.dpi X resource) and takes its font sizes from: GtkSettings' gtk-xft-dpi.
+// place, size and picture grows by the same factor as the text, so every caption fits its box
+// as well as at the standard 96 dpi. The resolution is set where the toolkit keeps the desktop's
+// Xft/DPI (or the Xft.dpi X resource) and takes its font sizes from: GtkSettings' gtk-xft-dpi.
 
 #include <gtest/gtest.h>
 #include <gtkmm/settings.h>
@@ -19,7 +19,8 @@
 #include "form_style.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
-#include "support/screen_geometry.h"
+#include "support/picture_faces.h"
+#include "support/x_screen.h"
 #include "windows.h"
 
 namespace brivane {
@@ -205,10 +206,53 @@ TEST_P(ResolutionTest, EveryCaptionFitsItsBoxAsWellAsAtTheStandardResolution) {
   }
 }
 
+std::string dpi_name(const ::testing::TestParamInfo<int>& info) {
+  return std::to_string(info.param) + "dpi";
+}
+
 INSTANTIATE_TEST_SUITE_P(FontResolutions, ResolutionTest, ::testing::Values(120, 144, 192),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::to_string(info.param) + "dpi";
-                         });
+                         dpi_name);
+
+using PictureResolutionTest = ResolutionTest;
+
+TEST_P(PictureResolutionTest, PicturesGrowWithTheirBoxesAndLiePixelForPixel) {
+  const int dpi = GetParam();
+  // Controls no other control overlaps, inside what the test screen shows of their windows.
+  const struct {
+    WindowKind kind;
+    const char* control;
+    const char* file;
+  } pictures[] = {{WindowKind::Main, "Command6", "home"},
+                  {WindowKind::Main, "Command8", "home-settings"},
+                  {WindowKind::HomeSettings, "Command1", "save"},
+                  {WindowKind::HomeSettings, "Image1", "title"}};
+  for (const auto& [kind, control, file] : pictures) {
+    open_at(dpi);
+    auto& window = shown(kind);
+    auto& face = testing::picture_face(window.controls().widget(control));
+    const std::string folder = "/org/brivane/Web/pictures/";
+    const auto standard = Gdk::Texture::create_from_resource(folder + file + ".jpg");
+    const auto texture = face.texture();
+    EXPECT_EQ(texture->get_width(),
+              expected_pixels(standard->get_width() * ui::kTwipsPerPixel, dpi))
+        << control;
+    EXPECT_EQ(texture->get_height(),
+              expected_pixels(standard->get_height() * ui::kTwipsPerPixel, dpi))
+        << control;
+    // Where a file has the pixels needed, it is shown as it is.
+    if (dpi == 96 || dpi == 192) {
+      const auto file_drawn =
+          dpi == 96 ? standard : Gdk::Texture::create_from_resource(folder + file + "@2x.jpg");
+      EXPECT_EQ(testing::texture_pixels(texture), testing::texture_pixels(file_drawn)) << control;
+    }
+    EXPECT_TRUE(testing::run_until([&] { return testing::misdrawn_pixels(window, face) == 0; },
+                                   std::chrono::seconds(5)))
+        << control << ": " << testing::misdrawn_pixels(window, face) << " pixels differ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FontResolutions, PictureResolutionTest,
+                         ::testing::Values(96, 120, 144, 192), dpi_name);
 
 }  // namespace
 }  // namespace brivane

@@ -1,5 +1,6 @@
 // The windows on a screen with a scale factor of 2: every window lies where it would at scale 1,
-// counted in logical pixels, so the X server sees every place and size doubled.
+// counted in logical pixels, so the X server sees every place and size doubled, and pictures are
+// drawn from their files of twice the pixels, one picture pixel to each device pixel.
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@
 #include "form_spec.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
-#include "support/screen_geometry.h"
+#include "support/picture_faces.h"
+#include "support/x_screen.h"
 #include "windows.h"
 
 namespace brivane {
@@ -28,6 +30,13 @@ class ScaleTest : public ::testing::Test {
   void TearDown() override {
     windows.reset();
     testing::drain_main_loop();
+  }
+
+  // The window of `kind`, on the screen with no other window over it.
+  ui::FormWindow& alone(WindowKind kind) {
+    windows = std::make_unique<app::Windows>(testing::fake_engines(), [] {});
+    testing::drain_main_loop();
+    return shown(kind);
   }
 
   ui::FormWindow& shown(WindowKind kind) {
@@ -66,6 +75,30 @@ TEST_F(ScaleTest, AWindowKeepsItsLogicalSize) {
   const auto screen = testing::client_area_on_screen(dialog);
   EXPECT_EQ(screen.get_width(), 2 * to_pixels(form.client_width));
   EXPECT_EQ(screen.get_height(), 2 * to_pixels(form.client_height));
+}
+
+TEST_F(ScaleTest, PicturesAreTheirTwiceAsLargeFilesDrawnPixelForPixel) {
+  // Controls no other control overlaps, inside what the test screen shows of their windows.
+  const struct {
+    WindowKind kind;
+    const char* control;
+    const char* file;
+  } pictures[] = {{WindowKind::Main, "Command6", "home@2x.jpg"},
+                  {WindowKind::Main, "Command8", "home-settings@2x.jpg"},
+                  {WindowKind::HomeSettings, "Command1", "save@2x.jpg"},
+                  {WindowKind::HomeSettings, "Image1", "title@2x.jpg"}};
+  for (const auto& [kind, control, file] : pictures) {
+    auto& window = alone(kind);
+    auto& face = testing::picture_face(window.controls().widget(control));
+    const auto texture = face.texture();
+    const auto twice =
+        Gdk::Texture::create_from_resource("/org/brivane/Web/pictures/" + std::string(file));
+    EXPECT_EQ(testing::texture_pixels(texture), testing::texture_pixels(twice)) << control;
+    // A 2x picture scaled up from the 1x one would be soft; this one lies pixel for pixel.
+    EXPECT_TRUE(testing::run_until([&] { return testing::misdrawn_pixels(window, face) == 0; },
+                                   std::chrono::seconds(5)))
+        << control << ": " << testing::misdrawn_pixels(window, face) << " pixels differ";
+  }
 }
 
 }  // namespace
