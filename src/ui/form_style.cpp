@@ -17,8 +17,9 @@ namespace {
 constexpr char kControlClass[] = "brivane-control";
 
 // Lengths are in points, which follow the font resolution as text and the control boxes do:
-// at 96 dpi 1.5pt is 2 pixels. Each font list names the face the windows were designed with,
-// then the face that stands in for it on Linux desktops, then a generic family.
+// at 96 dpi 1.5pt is 2 pixels. A picture button's border, 1 pixel at 96 dpi, grows as the frame
+// around its picture does, and keeps hiding it. Each font list names the face the windows were
+// designed with, then the face that stands in for it on Linux desktops, then a generic family.
 constexpr char kStyleSheet[] = R"css(
 .brivane-control, .brivane-control check, .brivane-control radio, .brivane-control label,
 .brivane-control text {
@@ -31,7 +32,7 @@ constexpr char kStyleSheet[] = R"css(
 entry.brivane-control { padding-left: 1.5pt; padding-right: 1.5pt; }
 checkbutton.brivane-control { border-spacing: 1.5pt; }
 .brivane-control radio { min-width: 8.25pt; min-height: 8.25pt; -gtk-icon-size: 6.75pt; }
-button.brivane-control { border-radius: 0; }
+button.brivane-control { border-radius: 0; border-width: 0.75pt; }
 .font-address-box {
   font-family: "ＭＳ Ｐゴシック", "IPAPGothic", sans-serif;
   font-size: 14.25pt;
