@@ -2,14 +2,16 @@
 """Screens with a larger font resolution or a scale factor, set the way users set them.
 
 The font resolution comes from the Xft.dpi X resource, loaded with xrdb into the test's own
-Xvfb as a user's ~/.Xresources would be: GTK reads it when it opens the display (a desktop's
-XSETTINGS Xft/DPI, where there is one, overrides it). The scale factor comes from GDK_SCALE.
-Both change the display the program runs on, so these tests run only on a display of their
-own (tests/support/run-isolated.sh --display), and put it back as it was.
+Xvfb as a user's ~/.Xresources would be, which GTK reads when it opens the display, or from a
+desktop's settings daemon (XSETTINGS Xft/DPI, here from xsettingsd), which overrides it. The
+scale factor comes from GDK_SCALE. All of them change the display the program runs on, so these
+tests run only on a display of their own (tests/support/run-isolated.sh --display), and put it
+back as it was.
 """
 
 import os
 import subprocess
+import tempfile
 
 import brivane_e2e as e2e
 
@@ -49,6 +51,37 @@ class LargerFontResolutionTest(OwnDisplayTestCase):
     def test_main_window_opens_larger_by_the_factor_and_farther_from_the_corner(self):
         # 1016 x 713 pixels at (4, 23) at 96 dpi: 12 twips to the pixel instead of 15.
         main = self.wait_for_window((1270, 891), "main at 120 dpi")
+        self.assertEqual(main.position, (5, 29), self.program.report("main window misplaced"))
+
+
+class SettingsDaemonTest(OwnDisplayTestCase):
+    def prepare(self):
+        load_x_resources("Xft.dpi: 192\n")
+        folder = tempfile.mkdtemp(dir=e2e.scratch_folder())
+        config = os.path.join(folder, "xsettingsd.conf")
+        with open(config, "w") as file:
+            file.write(f"Xft/DPI {120 * 1024}\n")
+        log = os.path.join(folder, "xsettingsd.log")
+        with open(log, "wb") as output:
+            daemon = subprocess.Popen(
+                ["xsettingsd", "--config", config],
+                stdin=subprocess.DEVNULL,
+                stdout=output,
+                stderr=subprocess.STDOUT,
+            )
+        self.addCleanup(daemon.wait, timeout=10)
+        self.addCleanup(daemon.terminate)
+
+        def serving():
+            with open(log, encoding="utf-8", errors="replace") as file:
+                return "Took ownership of selection _XSETTINGS_S0" in file.read()
+
+        if not e2e.poll(lambda: serving() or daemon.poll() is not None) or not serving():
+            with open(log, encoding="utf-8", errors="replace") as file:
+                self.fail(f"xsettingsd does not serve its settings:\n{file.read()}")
+
+    def test_the_desktops_font_resolution_wins_over_the_x_resource(self):
+        main = self.wait_for_window((1270, 891), "main at the daemon's 120 dpi")
         self.assertEqual(main.position, (5, 29), self.program.report("main window misplaced"))
 
 
