@@ -48,7 +48,7 @@ class Compositor:
         self.log_path = os.path.join(self.folder, "weston.log")
         runtime = os.environ.get("XDG_RUNTIME_DIR")
         if not runtime or not os.path.isdir(runtime):
-            skip("XDG_RUNTIME_DIR is not a folder: run through tests/support/run-isolated.sh")
+            skip("XDG_RUNTIME_DIR is not a folder for the compositor's socket")
         self.socket_path = os.path.join(runtime, self.socket)
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         with open(self.log_path, "wb") as log:
@@ -225,6 +225,8 @@ class WaylandTest(unittest.TestCase):
 
 def main():
     global COMPOSITOR
+    if not os.environ.get("BRIVANE_TEST_SCRATCH"):
+        skip("writes a home page file: run through tests/support/run-isolated.sh")
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
         skip(f"not installed: {', '.join(missing)} (scripts/setup.sh installs them)")
