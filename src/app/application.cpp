@@ -7,9 +7,12 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "form_style.h"
 #include "graphics_device.h"
+#include "no_display.h"
 #include "windows.h"
 
 namespace brivane::app {
@@ -25,6 +28,11 @@ void choose_renderer() {
   }
 }
 
+std::optional<std::string_view> environment(const char* name) {
+  const char* value = g_getenv(name);
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
 }  // namespace
 
 int run_browser(engine::EngineFactory engines) {
@@ -36,8 +44,7 @@ int run_browser(engine::EngineFactory engines) {
   choose_renderer();
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check()) {
-    std::cerr << "Brivane-Web: no display to open windows on. Start it inside a desktop "
-                 "session (DISPLAY or WAYLAND_DISPLAY must be set).\n";
+    std::cerr << core::no_display_message(environment("DISPLAY"), environment("WAYLAND_DISPLAY"));
     return 1;
   }
 

@@ -1,6 +1,7 @@
 #include "browser_window.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <glibmm/main.h>
 #include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollerkey.h>
 
@@ -11,6 +12,12 @@
 #include "typed_address.h"
 
 namespace brivane::ui {
+namespace {
+
+// An update waits no longer than this for a frame.
+constexpr unsigned kLateUpdateMs = 100;
+
+}  // namespace
 
 AddressFollower::AddressFollower(Gtk::Window& window, Gtk::Entry& address_box,
                                  engine::Engine& engine)
@@ -44,21 +51,45 @@ void AddressFollower::resume() {
   edited_ = false;
 }
 
+// One update a frame, however often the page changes its address. A window that draws no
+// frames for a while (covered, or a frame clock held back) still gets its update soon after.
 void AddressFollower::on_engine_status_text_change(const std::string&) {
   if (update_tick_ == 0) {
     update_tick_ =
         address_box_.add_tick_callback(sigc::mem_fun(*this, &AddressFollower::on_address_box_tick));
+    update_late_ = Glib::signal_timeout().connect(
+        sigc::mem_fun(*this, &AddressFollower::on_update_late), kLateUpdateMs);
   }
 }
 
 bool AddressFollower::on_address_box_tick(const Glib::RefPtr<Gdk::FrameClock>&) {
   update_tick_ = 0;
+  update_late_.disconnect();
+  update_from_page();
+  return false;
+}
+
+bool AddressFollower::on_update_late() {
+  update_now();
+  return false;
+}
+
+void AddressFollower::update_now() {
+  if (update_tick_ == 0) {
+    return;
+  }
+  address_box_.remove_tick_callback(update_tick_);
+  update_tick_ = 0;
+  update_late_.disconnect();
+  update_from_page();
+}
+
+void AddressFollower::update_from_page() {
   const std::string page = engine_.location_url();
   if (core::address_box_takes_page_address(
           {page, address_box_.get_text().raw(), focused(), edited_ || composing_})) {
     write(page);
   }
-  return false;
 }
 
 void AddressFollower::on_address_box_changed() {
@@ -115,7 +146,8 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       home_settings_button_(controls().button("Command8")),
       address_box_(controls().entry("Text1")),
       home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
-      search_strip_(controls(), address_box_, traits_, shell),
+      search_strip_(controls(), address_box_, traits_, shell,
+                    [this] { address_follower_.update_now(); }),
       address_follower_(*this, address_box_, *engine_) {
   back_button_.signal_clicked().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_back_button_clicked));

@@ -34,10 +34,14 @@ class AddressFollower : public sigc::trackable {
 
   // The user is done with the box: from now on it follows the page again.
   void resume();
+  // Makes an update that waits for the next frame now, for something about to read the box.
+  void update_now();
 
  private:
   void on_engine_status_text_change(const std::string& status_text);
   bool on_address_box_tick(const Glib::RefPtr<Gdk::FrameClock>& clock);
+  bool on_update_late();
+  void update_from_page();
   void on_address_box_changed();
   void on_address_box_focus_leave();
   bool on_address_box_key_pressed(guint keyval, guint keycode, Gdk::ModifierType state);
@@ -51,6 +55,7 @@ class AddressFollower : public sigc::trackable {
   engine::Engine& engine_;
   engine::SignalHandlers text_handlers_;  // on the box's inner text widget
   guint update_tick_ = 0;                 // the update waiting for the next frame, if any
+  sigc::connection update_late_;          // the same update, should no frame come soon
   bool edited_ = false;
   bool composing_ = false;
   bool writing_ = false;

@@ -1,5 +1,7 @@
 #include "form_layout.h"
 
+#include <gtkmm/settings.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -8,6 +10,17 @@
 
 namespace brivane::ui {
 namespace {
+
+// The font resolution the toolkit draws text at: the desktop's Xft/DPI setting, or the Xft.dpi
+// X resource without one.
+core::TwipScale font_resolution_scale(const Glib::RefPtr<Gdk::Display>& display) {
+  return core::TwipScale::from_font_resolution(
+      Gtk::Settings::get_for_display(display)->property_gtk_xft_dpi().get_value());
+}
+
+core::PixelBox box_of(const core::TwipScale& scale, const ControlSpec& row) {
+  return scale.box(row.left, row.top, row.width, row.height);
+}
 
 // Holds one control at exactly its box. A control whose theme minimum is larger than its box
 // is given its minimum, centred, and cut off at the box's edges, so neither drawing nor clicks
@@ -45,7 +58,8 @@ class ControlCell : public ParentWidget {
 
 }  // namespace
 
-FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(form) {
+FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view)
+    : form_(form), scale_(font_resolution_scale(get_display())) {
   set_overflow(Gtk::Overflow::HIDDEN);
   set_name(std::string(form.name));
 
@@ -67,8 +81,8 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view) : form_(for
     }
     control->set_name(std::string(row->name));
     apply_font(*control, row->font);
-    auto* cell =
-        Gtk::make_managed<ControlCell>(*control, to_pixels(row->width), to_pixels(row->height));
+    const auto box = box_of(scale_, *row);
+    auto* cell = Gtk::make_managed<ControlCell>(*control, box.width, box.height);
     cell->set_parent(*this);
     placed_.push_back({row, control, cell});
     by_name_.emplace(std::string(row->name), control);
@@ -80,19 +94,22 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
   switch (row.kind) {
     case ControlKind::PictureButton: {
       auto* button = Gtk::make_managed<Gtk::Button>();
-      button->set_child(*Gtk::make_managed<PictureFace>(row.picture));
+      button->set_child(*Gtk::make_managed<PictureFace>(row.picture, scale_));
       describe_picture_button(*button, row.picture);
+      mark_as_control(*button);
       return button;
     }
     case ControlKind::TextBox: {
       auto* entry = Gtk::make_managed<Gtk::Entry>();
       entry->set_text(text);
+      mark_as_control(*entry);
       return entry;
     }
     case ControlKind::Label: {
       auto* label = Gtk::make_managed<Gtk::Label>(text);
       label->set_xalign(0);
       label->set_yalign(0);
+      mark_as_control(*label);
       return label;
     }
     case ControlKind::OptionButton: {
@@ -103,10 +120,11 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
       } else {
         option_group = option;
       }
+      mark_as_control(*option);
       return option;
     }
     case ControlKind::Image:
-      return Gtk::make_managed<PictureFace>(row.picture);
+      return Gtk::make_managed<PictureFace>(row.picture, scale_);
     case ControlKind::Browser:
       break;
   }
@@ -172,19 +190,17 @@ void FormLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, 
                                int& minimum_baseline, int& natural_baseline) const {
   // The user may make the window smaller than defined; it opens at the defined size.
   minimum = 0;
-  natural = to_pixels(orientation == Gtk::Orientation::HORIZONTAL ? form_.client_width
-                                                                  : form_.client_height);
+  natural = scale_.pixels(orientation == Gtk::Orientation::HORIZONTAL ? form_.client_width
+                                                                      : form_.client_height);
   minimum_baseline = natural_baseline = -1;
 }
 
 void FormLayout::size_allocate_vfunc(int, int, int) {
   for (const auto& placed : placed_) {
-    const auto& row = *placed.row;
+    const auto box = box_of(scale_, *placed.row);
     int ignored = 0;
     placed.cell->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, ignored, ignored, ignored);
-    placed.cell->size_allocate(Gtk::Allocation(to_pixels(row.left), to_pixels(row.top),
-                                               to_pixels(row.width), to_pixels(row.height)),
-                               -1);
+    placed.cell->size_allocate(Gtk::Allocation(box.x, box.y, box.width, box.height), -1);
   }
 }
 

@@ -13,15 +13,17 @@
 
 #include "form_spec.h"
 #include "parent_widget.h"
+#include "twip_scale.h"
 
 namespace brivane::ui {
 
 // A window's client area built from its control table: every control at its box (twips
-// turned into pixels), stacked as the table ranks them, and nothing moves when the window is
-// resized. The area asks for exactly the defined client size and clips whatever lies beyond
-// its allocation, so controls placed partly or wholly outside stay out of sight. The controls
-// are managed widgets: the layout owns them through the widget tree, and a control is reached
-// by its defined name (Text1, Command1) while a window resolves its controls.
+// turned into pixels at the display's font resolution, read once when the layout is built),
+// stacked as the table ranks them, and nothing moves when the window is resized. The area asks
+// for exactly the defined client size and clips whatever lies beyond its allocation, so
+// controls placed partly or wholly outside stay out of sight. The controls are managed widgets:
+// the layout owns them through the widget tree, and a control is reached by its defined name
+// (Text1, Command1) while a window resolves its controls.
 class FormLayout : public ParentWidget {
  public:
   // `page_view` is the managed widget put in place of the Browser control, if the table has one;
@@ -29,6 +31,8 @@ class FormLayout : public ParentWidget {
   FormLayout(const FormSpec& form, Gtk::Widget* page_view);
 
   const FormSpec& form() const { return form_; }
+  // How the table's twips become this window's pixels.
+  const core::TwipScale& scale() const { return scale_; }
 
   bool has(std::string_view name) const;
   Gtk::Widget& widget(std::string_view name) const;
@@ -58,6 +62,7 @@ class FormLayout : public ParentWidget {
   T& typed(std::string_view name) const;
 
   const FormSpec& form_;
+  const core::TwipScale scale_;
   std::vector<Placed> placed_;  // back to front
   std::map<std::string, Gtk::Widget*, std::less<>> by_name_;
 };

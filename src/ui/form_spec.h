@@ -6,8 +6,10 @@
 
 namespace brivane::ui {
 
-// Positions and sizes are in twips: 1/1440 inch, 15 to the pixel at 96 dots per inch.
+// Positions and sizes are in twips: 1/1440 inch, 15 to the pixel at the standard 96 dots per
+// inch. A window turns them into pixels at the user's font resolution (core::TwipScale).
 inline constexpr int kTwipsPerPixel = 15;
+// Pixels at the standard resolution.
 constexpr int to_pixels(int twips) {
   return twips / kTwipsPerPixel;
 }

@@ -14,20 +14,25 @@ extern "C" void brivane_register_resource(void);
 namespace brivane::ui {
 namespace {
 
-// Each font list names the face the windows were designed with, then the face that stands in
-// for it on Linux desktops, then a generic family.
+constexpr char kControlClass[] = "brivane-control";
+
+// Lengths are in points, which follow the font resolution as text and the control boxes do:
+// at 96 dpi 1.5pt is 2 pixels. A picture button's border, 1 pixel at 96 dpi, grows as the frame
+// around its picture does, and keeps hiding it. Each font list names the face the windows were
+// designed with, then the face that stands in for it on Linux desktops, then a generic family.
 constexpr char kStyleSheet[] = R"css(
-entry, button, checkbutton, checkbutton check, checkbutton radio, label, text {
+.brivane-control, .brivane-control check, .brivane-control radio, .brivane-control label,
+.brivane-control text {
   min-width: 0;
   min-height: 0;
   padding: 0;
   margin: 0;
   box-shadow: none;
 }
-entry { padding-left: 2px; padding-right: 2px; }
-checkbutton { border-spacing: 2px; }
-checkbutton radio { min-width: 11px; min-height: 11px; -gtk-icon-size: 9px; }
-button { border-radius: 0; }
+entry.brivane-control { padding-left: 1.5pt; padding-right: 1.5pt; }
+checkbutton.brivane-control { border-spacing: 1.5pt; }
+.brivane-control radio { min-width: 8.25pt; min-height: 8.25pt; -gtk-icon-size: 6.75pt; }
+button.brivane-control { border-radius: 0; border-width: 0.75pt; }
 .font-address-box {
   font-family: "ＭＳ Ｐゴシック", "IPAPGothic", sans-serif;
   font-size: 14.25pt;
@@ -57,6 +62,10 @@ void install_form_style() {
   provider->load_from_data(kStyleSheet);
   Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void mark_as_control(Gtk::Widget& control) {
+  control.add_css_class(kControlClass);
 }
 
 void apply_font(Gtk::Widget& control, FontRole font) {

@@ -15,6 +15,10 @@ namespace brivane::ui {
 // minimums, padding or margins) and the font lists of the font roles. Safe to call again.
 void install_form_style();
 
+// Gives a control of the program's windows the look of the style sheet, which touches no
+// other widget (a page's own dialogs, for one).
+void mark_as_control(Gtk::Widget& control);
+
 // Window texts are kept as UTF-8 string views; the toolkit takes them as ustrings.
 inline Glib::ustring to_ustring(std::string_view text) {
   return Glib::ustring(std::string(text));

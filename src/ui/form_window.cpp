@@ -16,10 +16,13 @@ FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget*
       page_view_(page_view),
       layout_(*Gtk::make_managed<FormLayout>(form, page_view)) {
   set_title(to_ustring(form.caption));
-  set_default_size(to_pixels(form.client_width), to_pixels(form.client_height));
+  // No default size: the window opens at its layout's natural size, the table's client size, so
+  // a title bar the toolkit draws itself (on Wayland) comes on top of the client area instead of
+  // out of it.
   set_child(layout_);
+  const auto& scale = layout_.scale();
   if (form.position) {
-    place_client_area(*this, to_pixels(form.position->x), to_pixels(form.position->y));
+    place_client_area(*this, scale.pixels(form.position->x), scale.pixels(form.position->y));
   }
 
   // The toolkit orders the focus by position on the window; the table's order rules instead,

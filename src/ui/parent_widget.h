@@ -15,7 +15,11 @@ class ParentWidget : public Gtk::Widget {
   ~ParentWidget() override { release_children(); }
 
  private:
+  // A managed widget's toolkit part is gone by the time its C++ part is destroyed.
   void release_children() {
+    if (gobj() == nullptr) {
+      return;
+    }
     while (Gtk::Widget* child = get_first_child()) {
       child->unparent();
     }

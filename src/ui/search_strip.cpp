@@ -32,14 +32,15 @@ constexpr std::array kSearchRows{
 }  // namespace
 
 SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const BrowserTraits& traits,
-                         Shell& shell)
+                         Shell& shell, sigc::slot<void()> update_address_box)
     : traits_(traits),
       shell_(shell),
       google_suffix_(controls.label("Label2")),
       google_prefix_(controls.label("Label3")),
       dictionary_code_(controls.label("Label5")),
       translate_button_(controls.button("Command7")),
-      address_box_(address_box) {
+      address_box_(address_box),
+      update_address_box_(std::move(update_address_box)) {
   // Filled before any handler is connected: the handlers keep references into these vectors.
   for (const auto& row : kSearchRows) {
     searches_.push_back({controls.entry(row.box), controls.button(row.button), row.service});
@@ -102,6 +103,7 @@ void SearchStrip::on_mode_toggled(const Mode& mode) {
 }
 
 void SearchStrip::on_translate_button_clicked() {
+  update_address_box_();
   const auto source = core::translation_source(address_box_.get_text().raw());
   // Obtaining a new translation window runs its load step first; what is shown now replaces it.
   auto& translation = shell_.browser(WindowKind::Translation);

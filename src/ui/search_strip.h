@@ -24,8 +24,10 @@ namespace brivane::ui {
 // handlers are bound to it, so they go when it goes.
 class SearchStrip : public sigc::trackable {
  public:
+  // `update_address_box` brings the address box up to the page before the translate button
+  // reads it.
   SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const BrowserTraits& traits,
-              Shell& shell);
+              Shell& shell, sigc::slot<void()> update_address_box);
 
   SearchStrip(const SearchStrip&) = delete;
   SearchStrip& operator=(const SearchStrip&) = delete;
@@ -62,6 +64,7 @@ class SearchStrip : public sigc::trackable {
   Gtk::Label& dictionary_code_;  // Label5
   Gtk::Button& translate_button_;
   Gtk::Entry& address_box_;
+  sigc::slot<void()> update_address_box_;
 };
 
 }  // namespace brivane::ui

@@ -12,6 +12,12 @@ bool on_x11(Gtk::Window& window) {
          GDK_IS_X11_SURFACE(window.get_surface()->gobj());
 }
 
+// The X server counts in device pixels: under a scale factor, the place of a window in logical
+// pixels lies as many times farther from the corner as its size grows.
+int device_pixels(Gtk::Window& window, int logical) {
+  return logical * window.get_surface()->get_scale_factor();
+}
+
 // Asks the window manager to move the client area itself: with static gravity the given
 // position is that of the client area, whatever frame the manager draws around it.
 void ask_window_manager(Gtk::Window& window, int x, int y) {
@@ -45,7 +51,8 @@ void place_client_area(Gtk::Window& window, int x, int y) {
         }
         auto* display = window.get_display()->gobj();
         XMoveWindow(gdk_x11_display_get_xdisplay(display),
-                    gdk_x11_surface_get_xid(window.get_surface()->gobj()), x, y);
+                    gdk_x11_surface_get_xid(window.get_surface()->gobj()), device_pixels(window, x),
+                    device_pixels(window, y));
       },
       true);
   window.signal_map().connect(
@@ -55,7 +62,7 @@ void place_client_area(Gtk::Window& window, int x, int y) {
         }
         auto* screen = gdk_x11_display_get_screen(window.get_display()->gobj());
         if (gdk_x11_screen_supports_net_wm_hint(screen, "_NET_MOVERESIZE_WINDOW")) {
-          ask_window_manager(window, x, y);
+          ask_window_manager(window, device_pixels(window, x), device_pixels(window, y));
         }
       },
       true);

@@ -1,15 +1,20 @@
 // Checks the committed button pictures and the program icon by reading their headers:
 // every button picture must be a baseline 24-bit JPEG of its exact button size, and the
-// icon an opaque 31 x 31 RGB PNG, because the toolbar lays them out pixel for pixel.
+// icon an opaque 31 x 31 RGB PNG, because the toolbar lays them out pixel for pixel. Each
+// picture comes again at twice the pixels for screens with a scale factor of 2, and must
+// show the same drawing.
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -122,12 +127,19 @@ struct PictureCase {
   unsigned height;
 };
 
-// Every button picture and the size the toolbar expects of it.
+// Every button picture and the size the toolbar expects of it, then the same pictures at
+// twice the pixels.
 const PictureCase kPictures[] = {
     {"back.jpg", 106, 69},      {"forward.jpg", 103, 69},       {"go.jpg", 70, 47},
     {"stop.jpg", 120, 78},      {"refresh.jpg", 100, 65},       {"home.jpg", 100, 66},
     {"translate.jpg", 100, 65}, {"home-settings.jpg", 100, 65}, {"search.jpg", 100, 49},
     {"dictionary.jpg", 84, 51}, {"save.jpg", 90, 62},           {"title.jpg", 100, 65},
+};
+const PictureCase kTwicePictures[] = {
+    {"back@2x.jpg", 212, 138},       {"forward@2x.jpg", 206, 138},       {"go@2x.jpg", 140, 94},
+    {"stop@2x.jpg", 240, 156},       {"refresh@2x.jpg", 200, 130},       {"home@2x.jpg", 200, 132},
+    {"translate@2x.jpg", 200, 130},  {"home-settings@2x.jpg", 200, 130}, {"search@2x.jpg", 200, 98},
+    {"dictionary@2x.jpg", 168, 102}, {"save@2x.jpg", 180, 124},          {"title@2x.jpg", 200, 130},
 };
 
 void PrintTo(const PictureCase& picture, std::ostream* out) {
@@ -148,20 +160,77 @@ TEST_P(PictureFileTest, IsABaselineColourJpegOfItsButtonSize) {
   EXPECT_EQ(frame->height, GetParam().height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureFileTest, testing::ValuesIn(kPictures),
-                         [](const testing::TestParamInfo<PictureCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) {
-                               c = '_';
-                             }
-                           }
-                           return name;
-                         });
+std::string case_name(const testing::TestParamInfo<PictureCase>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      c = '_';
+    }
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureFileTest, testing::ValuesIn(kPictures), case_name);
+INSTANTIATE_TEST_SUITE_P(TwicePictures, PictureFileTest, testing::ValuesIn(kTwicePictures),
+                         case_name);
+
+// A decoded picture, released with its last user.
+using Pixbuf = std::unique_ptr<GdkPixbuf, decltype(&g_object_unref)>;
+
+Pixbuf decode(const fs::path& path) {
+  GError* error = nullptr;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+  if (error) {
+    ADD_FAILURE() << path << ": " << error->message;
+    g_error_free(error);
+  }
+  return Pixbuf(pixbuf, &g_object_unref);
+}
+
+// The mean difference of two pictures of one size, over every channel of every pixel, 0 to 255.
+double mean_difference(GdkPixbuf* a, GdkPixbuf* b) {
+  const int width = gdk_pixbuf_get_width(a);
+  const int height = gdk_pixbuf_get_height(a);
+  const int channels = gdk_pixbuf_get_n_channels(a);
+  const guchar* pa = gdk_pixbuf_read_pixels(a);
+  const guchar* pb = gdk_pixbuf_read_pixels(b);
+  double sum = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width * channels; ++x) {
+      sum += std::abs(pa[y * gdk_pixbuf_get_rowstride(a) + x] -
+                      pb[y * gdk_pixbuf_get_rowstride(b) + x]);
+    }
+  }
+  return sum / (static_cast<double>(width) * height * channels);
+}
+
+TEST(TwicePictureTest, ShowsTheSameDrawingAsItsPicture) {
+  // Pictures of one drawing differ by about 6 of 255 once scaled to one size; different
+  // drawings, such as the Back arrow with its head lower on the face, by 20 and more.
+  constexpr double kSameDrawing = 10;
+  for (std::size_t i = 0; i < std::size(kPictures); ++i) {
+    const auto picture = decode(kDataDir / "pictures" / kPictures[i].name);
+    const auto twice = decode(kDataDir / "pictures" / kTwicePictures[i].name);
+    ASSERT_TRUE(picture && twice);
+    const Pixbuf scaled(
+        gdk_pixbuf_scale_simple(twice.get(), gdk_pixbuf_get_width(picture.get()),
+                                gdk_pixbuf_get_height(picture.get()), GDK_INTERP_BILINEAR),
+        &g_object_unref);
+    EXPECT_LT(mean_difference(picture.get(), scaled.get()), kSameDrawing)
+        << kTwicePictures[i].name << " against " << kPictures[i].name;
+  }
+  // The measure tells different drawings apart.
+  const auto home_settings = decode(kDataDir / "pictures" / "home-settings.jpg");
+  const auto translate = decode(kDataDir / "pictures" / "translate.jpg");
+  EXPECT_GT(mean_difference(home_settings.get(), translate.get()), kSameDrawing);
+}
 
 TEST(PictureFolderTest, HoldsExactlyTheListedPictures) {
   std::set<std::string> expected;
   for (const auto& picture : kPictures) {
+    expected.insert(picture.name);
+  }
+  for (const auto& picture : kTwicePictures) {
     expected.insert(picture.name);
   }
   std::set<std::string> found;
