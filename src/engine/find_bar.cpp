@@ -26,7 +26,8 @@ void name_button(Gtk::Button& button, const char* icon, const Glib::ustring& nam
 
 }  // namespace
 
-FindBar::FindBar(WebKitFindController* finder) : finder_(finder) {
+FindBar::FindBar(WebKitFindController* finder)
+    : finder_(WEBKIT_FIND_CONTROLLER(g_object_ref(finder))) {
   ensure_page_overlay_style();
   add_css_class("brivane-find-bar");
   set_spacing(4);
@@ -60,7 +61,8 @@ FindBar::FindBar(WebKitFindController* finder) : finder_(finder) {
       g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(&FindBar::on_not_found), this);
   handlers_[1] =
       g_signal_connect(finder_, "counted-matches", G_CALLBACK(&FindBar::on_counted), this);
-  // The controller lives as long as the page view; the bar may go first.
+  // The bar holds the controller until its handlers are gone, whichever of the bar and the
+  // page view the toolkit destroys first.
   signal_destroy().connect([this] {
     for (gulong& handler : handlers_) {
       if (handler != 0) {
@@ -68,6 +70,7 @@ FindBar::FindBar(WebKitFindController* finder) : finder_(finder) {
         handler = 0;
       }
     }
+    g_clear_object(&finder_);
   });
   set_visible(false);
 }

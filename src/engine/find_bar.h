@@ -17,7 +17,7 @@ namespace brivane::engine {
 // page's overlay owns it.
 class FindBar final : public Gtk::Box {
  public:
-  // `finder` belongs to the page view, which outlives the bar's use of it.
+  // `finder` is the page view's find controller.
   explicit FindBar(WebKitFindController* finder);
 
   // Shows the bar with its words selected and the keyboard in its box.

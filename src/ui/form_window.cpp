@@ -128,11 +128,15 @@ void FormWindow::move_focus(int step) {
 // A closed window's dialogs (a page's print dialog, a login) go with it: left open, they would
 // act for a window that is gone and keep the program from ending.
 void FormWindow::on_window_hide() {
-  for (Gtk::Window* toplevel : Gtk::Window::list_toplevels()) {
-    if (toplevel->get_transient_for() == this) {
-      gtk_window_destroy(toplevel->gobj());
+  // Through the C list: wrapping the toolkit's own windows would make objects of ours for them.
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    auto* toplevel = GTK_WINDOW(item->data);
+    if (gtk_window_get_transient_for(toplevel) == gobj()) {
+      gtk_window_destroy(toplevel);
     }
   }
+  g_list_free(toplevels);
 }
 
 bool FormWindow::on_window_close_request() {
