@@ -170,7 +170,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   WebKitEngine& operator=(const WebKitEngine&) = delete;
 
   void navigate(const std::string& address) override {
-    run_user_action([this, address] { webkit_web_view_load_uri(view_.get(), address.c_str()); });
+    // A load still starting (a new window's first page) is ended first, so the new address
+    // always wins over it.
+    run_user_action([this, address] {
+      webkit_web_view_stop_loading(view_.get());
+      webkit_web_view_load_uri(view_.get(), address.c_str());
+    });
   }
 
   void go_back() override {
