@@ -1,6 +1,6 @@
 #include "request_address.h"
 
-#include <glibmm/uriutils.h>
+#include <glib.h>
 
 #include <array>
 #include <stdexcept>
@@ -58,8 +58,12 @@ const Endpoint& endpoint(Service service) {
 }  // namespace
 
 std::string query_value(std::string_view text) {
-  // No character is let through unescaped beyond the unreserved ones.
-  return Glib::uri_escape_string(std::string(text), "", false);
+  // Every byte but the unreserved ones is escaped, NUL included, so nothing cuts the value.
+  gchar* escaped =
+      g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr);
+  std::string value = escaped;
+  g_free(escaped);
+  return value;
 }
 
 std::string search_request(Service service, std::string_view words,
