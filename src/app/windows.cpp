@@ -4,14 +4,17 @@
 #include <gtkmm/window.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "browser_window.h"
 #include "settings_dialog.h"
 
 namespace brivane::app {
 
-Windows::Windows(engine::EngineFactory engines, std::function<void()> end_program)
+Windows::Windows(engine::EngineFactory engines, std::function<void()> end_program,
+                 std::chrono::milliseconds prepared_window_kept_for)
     : engines_(std::move(engines)),
+      prepared_window_kept_for_(prepared_window_kept_for),
       registry_(
           [this](core::WindowKind kind) { return create(kind); },
           [this](std::unique_ptr<core::RegisteredWindow> window) { retire(std::move(window)); },
@@ -19,6 +22,9 @@ Windows::Windows(engine::EngineFactory engines, std::function<void()> end_progra
 
 Windows::~Windows() {
   sweep_.disconnect();
+  for (auto& timer : unused_prepared_window_) {
+    timer.disconnect();
+  }
 }
 
 std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
@@ -38,10 +44,35 @@ ui::BrowserWindow& Windows::browser(core::WindowKind kind) {
 }
 
 void Windows::show(core::WindowKind kind) {
+  // A shown window is the user's: it is never dropped as unused.
+  unused_prepared_window_[core::slot_index(kind)].disconnect();
   registry_.show(kind);
 }
 
+void Windows::prepare(core::WindowKind kind, const std::string& address) {
+  auto& timer = unused_prepared_window_[core::slot_index(kind)];
+  const bool made_now = registry_.find(kind) == nullptr;
+  browser(kind).engine().prepare_for(address);
+  // Only a window made here, hidden, is dropped again: any other was already the user's, or
+  // holds something another window put there.
+  if (made_now || timer.connected()) {
+    timer.disconnect();
+    timer = Glib::signal_timeout().connect(
+        sigc::bind(sigc::mem_fun(*this, &Windows::on_prepared_window_unused), kind),
+        prepared_window_kept_for_.count());
+  }
+}
+
+bool Windows::on_prepared_window_unused(core::WindowKind kind) {
+  const auto* window = registry_.find(kind);
+  if (window != nullptr && !window->is_on_screen()) {
+    registry_.close(kind);
+  }
+  return false;
+}
+
 void Windows::close(core::WindowKind kind) {
+  unused_prepared_window_[core::slot_index(kind)].disconnect();
   registry_.close(kind);
 }
 

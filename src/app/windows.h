@@ -2,6 +2,8 @@
 
 #include <sigc++/connection.h>
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,15 +14,23 @@
 
 namespace brivane::app {
 
+// A window made ready on the user's intent and never shown is dropped after this long. A user
+// who puts the words in and clicks takes seconds, typing Japanese through an input method
+// included; a window still unused after a minute most likely will not be, and holds a page
+// process the whole time. Every new sign of intent starts the minute again.
+inline constexpr std::chrono::seconds kPreparedWindowKeptFor{60};
+
 // The program's windows: creates each kind on first need, gives typed access to them, and
 // destroys a closed window once the handler that closed it has returned.
-class Windows : public ui::Shell {
+class Windows : public ui::Shell, public sigc::trackable {
  public:
-  Windows(engine::EngineFactory engines, std::function<void()> end_program);
+  Windows(engine::EngineFactory engines, std::function<void()> end_program,
+          std::chrono::milliseconds prepared_window_kept_for = kPreparedWindowKeptFor);
   ~Windows() override;
 
   ui::BrowserWindow& browser(core::WindowKind kind) override;
   void show(core::WindowKind kind) override;
+  void prepare(core::WindowKind kind, const std::string& address) override;
   void close(core::WindowKind kind) override;
 
   // The live window of `kind`, or nullptr; never creates one.
@@ -29,8 +39,12 @@ class Windows : public ui::Shell {
  private:
   std::unique_ptr<core::RegisteredWindow> create(core::WindowKind kind);
   void retire(std::unique_ptr<core::RegisteredWindow> window);
+  bool on_prepared_window_unused(core::WindowKind kind);
 
   engine::EngineFactory engines_;
+  std::chrono::milliseconds prepared_window_kept_for_;
+  // For each kind, the timer that drops a window prepare() made and nobody has shown since.
+  std::array<sigc::connection, core::kAllWindowKinds.size()> unused_prepared_window_;
   core::WindowRegistry registry_;
   std::vector<std::unique_ptr<core::RegisteredWindow>> retired_;
   sigc::connection sweep_;

@@ -22,22 +22,22 @@ bool is_web_scheme(GUri& uri) {
   return g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0;
 }
 
-// Scheme, host and port, the port filled in when the address leaves it out.
-std::string origin_of(GUri& uri) {
-  std::string scheme = g_uri_get_scheme(&uri);
-  for (char& c : scheme) {
+std::string ascii_lower(std::string text) {
+  for (char& c : text) {
     c = g_ascii_tolower(c);
   }
+  return text;
+}
+
+// Scheme, host and port, the port filled in when the address leaves it out.
+std::string origin_of(GUri& uri) {
+  const std::string scheme = ascii_lower(g_uri_get_scheme(&uri));
   int port = g_uri_get_port(&uri);
   if (port < 0) {
     port = scheme == "https" ? 443 : 80;
   }
   const char* host = g_uri_get_host(&uri);
-  std::string lower_host = host != nullptr ? host : "";
-  for (char& c : lower_host) {
-    c = g_ascii_tolower(c);
-  }
-  return scheme + "://" + lower_host + ":" + std::to_string(port);
+  return scheme + "://" + ascii_lower(host != nullptr ? host : "") + ":" + std::to_string(port);
 }
 
 }  // namespace
@@ -50,6 +50,18 @@ bool is_web_address(std::string_view address) {
   const UriPtr uri = parsed(address);
   return uri && is_web_scheme(*uri) && g_uri_get_host(uri.get()) != nullptr &&
          *g_uri_get_host(uri.get()) != '\0';
+}
+
+std::optional<std::string> host_name_to_look_up(std::string_view address) {
+  const UriPtr uri = parsed(address);
+  if (!uri || !is_web_scheme(*uri)) {
+    return std::nullopt;
+  }
+  const char* host = g_uri_get_host(uri.get());
+  if (host == nullptr || *host == '\0' || g_hostname_is_ip_address(host)) {
+    return std::nullopt;
+  }
+  return ascii_lower(host);
 }
 
 bool may_open_in_same_view(std::string_view target, std::string_view requester,

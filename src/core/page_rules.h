@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <deque>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace brivane::core {
@@ -19,6 +21,10 @@ bool same_document(std::string_view a, std::string_view b);
 
 // True for an http or https address with a host.
 bool is_web_address(std::string_view address);
+
+// The host name of an http or https address, to look up ahead of its request; none when the
+// address names no host, or names it by number (nothing to look up).
+std::optional<std::string> host_name_to_look_up(std::string_view address);
 
 // Limits what a page may ask for again and again (script dialogs, print requests): at most
 // kAllowed within kWithin; after that, nothing more until the user navigates (reset()).

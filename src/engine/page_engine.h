@@ -37,6 +37,11 @@ class Engine {
   // view counting as blank. Nothing is fetched from `address`.
   virtual void show_notice_page(const std::string& html, const std::string& address) = 0;
 
+  // The user is about to load `address` here: a view that has shown nothing starts its page
+  // process now, so the page does not wait for it, and the host's name is looked up ahead.
+  // Nothing on screen changes, and the view's history stays as it was.
+  virtual void prepare_for(const std::string& address) = 0;
+
   // The address of the page shown; empty while the view is blank.
   virtual std::string location_url() const = 0;
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -33,7 +34,24 @@ WebKitNetworkSession* kept_session(const std::string& data, const std::string& c
   return session;
 }
 
+void on_proxies_found(GObject* resolver, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<gchar, decltype(&g_free)> host(static_cast<gchar*>(data), g_free);
+  gchar** proxies = g_proxy_resolver_lookup_finish(G_PROXY_RESOLVER(resolver), result, nullptr);
+  const bool direct =
+      proxies != nullptr && g_strv_length(proxies) == 1 && g_strcmp0(proxies[0], "direct://") == 0;
+  g_strfreev(proxies);
+  if (direct) {
+    webkit_network_session_prefetch_dns(shared_network_session(), host.get());
+  }
+}
+
 }  // namespace
+
+void look_up_host_ahead(const std::string& host, const std::string& address) {
+  // The session's requests go where the system's proxy settings send them.
+  g_proxy_resolver_lookup_async(g_proxy_resolver_get_default(), address.c_str(), nullptr,
+                                &on_proxies_found, g_strdup(host.c_str()));
+}
 
 WebKitNetworkSession* shared_network_session() {
   static WebKitNetworkSession* const session = [] {

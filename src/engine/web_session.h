@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 
 namespace brivane::engine {
@@ -11,5 +13,10 @@ namespace brivane::engine {
 // those folders cannot be used, nothing is kept and the program says so once on standard error.
 // Created on first use.
 WebKitNetworkSession* shared_network_session();
+
+// Looks up `host`, the host of `address`, ahead of the request for `address`. Only when that
+// request goes out directly: through a proxy the program never resolves names itself, and
+// asking the resolver would only tell it where the user is about to go. Returns at once.
+void look_up_host_ahead(const std::string& host, const std::string& address);
 
 }  // namespace brivane::engine

@@ -229,6 +229,21 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     webkit_print_operation_run_dialog(operation.get(), window);
   }
 
+  // A script call starts the page process of a view that has loaded nothing, as a load would,
+  // but leaves no blank page in its history; the first load then uses that process.
+  void prepare_for(const std::string& address) override {
+    if (!page_process_asked_ && webkit_web_view_get_uri(view_.get()) == nullptr) {
+      webkit_web_view_evaluate_javascript(view_.get(), "0", -1, kProgramWorld, nullptr, nullptr,
+                                          nullptr, nullptr);
+    }
+    page_process_asked_ = true;
+    const auto host = core::host_name_to_look_up(address);
+    if (host && *host != host_looked_up_) {
+      host_looked_up_ = *host;
+      look_up_host_ahead(*host, address);
+    }
+  }
+
   // The page on screen: a load that is stopped or fails before it commits leaves the address of
   // the page still shown.
   std::string location_url() const override { return committed_; }
@@ -583,6 +598,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for
   std::string committed_;              // the address of the page on screen
   bool ending_page_process_ = false;   // the engine itself is ending the page's process
+  bool page_process_asked_ = false;    // prepare_for() has started the page process
+  std::string host_looked_up_;         // the host prepare_for() last looked up
   core::RequestFlood dialog_flood_;
   core::RequestFlood print_flood_;
   core::DownloadAllowance downloads_;

@@ -1,5 +1,8 @@
 #include "search_strip.h"
 
+#include <gtkmm/eventcontrollerfocus.h>
+#include <gtkmm/eventcontrollermotion.h>
+
 #include <array>
 
 #include "browser_window.h"
@@ -29,6 +32,17 @@ constexpr std::array kSearchRows{
     SearchRow{"Command13", "Text7", Service::Dictionary},
 };
 
+// Runs `handler` when the user shows they are about to use `control`: the pointer comes over it,
+// or it gets the keyboard focus.
+void on_intent(Gtk::Widget& control, const sigc::slot<void()>& handler) {
+  auto pointer = Gtk::EventControllerMotion::create();
+  pointer->signal_enter().connect(sigc::hide(sigc::hide(handler)));
+  control.add_controller(pointer);
+  auto focus = Gtk::EventControllerFocus::create();
+  focus->signal_enter().connect(handler);
+  control.add_controller(focus);
+}
+
 }  // namespace
 
 SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const BrowserTraits& traits,
@@ -53,6 +67,11 @@ SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const Br
     const auto run = sigc::track_obj([this, &search] { on_search(search); }, *this);
     search.button.signal_clicked().connect(run);
     search.box.signal_activate().connect(run);
+    // The results window gets ready while the words are typed, so the click only loads.
+    const auto prepare = sigc::track_obj([this, &search] { on_search_intent(search); }, *this);
+    on_intent(search.box, prepare);
+    on_intent(search.button, prepare);
+    search.box.signal_changed().connect(prepare);
   }
   for (const auto& mode : modes_) {
     mode.option.signal_toggled().connect(
@@ -60,6 +79,7 @@ SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const Br
   }
   translate_button_.signal_clicked().connect(
       sigc::mem_fun(*this, &SearchStrip::on_translate_button_clicked));
+  on_intent(translate_button_, sigc::mem_fun(*this, &SearchStrip::on_translate_intent));
   if (traits_.blank_area_sets_main_mode) {
     auto click = Gtk::GestureClick::create();
     click->signal_pressed().connect(sigc::mem_fun(*this, &SearchStrip::on_blank_area_pressed));
@@ -84,6 +104,10 @@ void SearchStrip::on_search(const Search& search) {
   // The results window starts loading before it is shown, also when it is created now.
   shell_.browser(WindowKind::Results).load(request_for(search));
   shell_.show(WindowKind::Results);
+}
+
+void SearchStrip::on_search_intent(const Search& search) {
+  shell_.prepare(WindowKind::Results, request_for(search));
 }
 
 void SearchStrip::on_mode_toggled(const Mode& mode) {
@@ -115,6 +139,11 @@ void SearchStrip::on_translate_button_clicked() {
   if (!traits_.translates_in_place) {
     shell_.show(WindowKind::Translation);
   }
+}
+
+void SearchStrip::on_translate_intent() {
+  // Only the service's host matters ahead of the click, not the page to translate.
+  shell_.prepare(WindowKind::Translation, core::translation_request(""));
 }
 
 void SearchStrip::on_blank_area_pressed(int, double, double) {

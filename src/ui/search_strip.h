@@ -51,8 +51,10 @@ class SearchStrip : public sigc::trackable {
 
   std::string request_for(const Search& search) const;
   void on_search(const Search& search);
+  void on_search_intent(const Search& search);
   void on_mode_toggled(const Mode& mode);
   void on_translate_button_clicked();
+  void on_translate_intent();
   void on_blank_area_pressed(int presses, double x, double y);
 
   const BrowserTraits& traits_;

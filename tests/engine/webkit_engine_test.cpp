@@ -6,12 +6,17 @@
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 #include <libsoup/soup.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +73,47 @@ class Liveness {
   gpointer object_;
 };
 
+// The page processes this test program started (WebKit's web processes among its descendants,
+// through the sandbox's own processes).
+std::set<int> page_processes() {
+  namespace fs = std::filesystem;
+  std::map<int, int> parent;
+  std::set<int> pages;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+    const auto end = line.rfind(')');
+    if (end == std::string::npos) {
+      continue;
+    }
+    std::istringstream rest(line.substr(end + 1));
+    char state = 0;
+    int ppid = 0;
+    rest >> state >> ppid;
+    const int pid = std::stoi(name);
+    parent[pid] = ppid;
+    if (line.find("(WebKitWebProces") != std::string::npos) {
+      pages.insert(pid);
+    }
+  }
+  std::set<int> ours;
+  for (int page : pages) {
+    for (int up = parent[page]; up > 1; up = parent.count(up) ? parent[up] : 0) {
+      if (up == ::getpid()) {
+        ours.insert(page);
+        break;
+      }
+    }
+  }
+  return ours;
+}
+
 // What the test sees at the moment a status notification arrives.
 struct Notice {
   std::string text;
@@ -100,6 +146,33 @@ class WebKitEngineTest : public testing::EngineInWindow {
 
 TEST_F(WebKitEngineTest, ANewViewIsBlank) {
   EXPECT_EQ(engine_->location_url(), "");
+}
+
+// Preparing a view for a page starts its process ahead, without showing or keeping anything:
+// the page then loads on that process, and Back has no blank page to go to.
+TEST_F(WebKitEngineTest, APreparedViewStartsItsPageProcessAheadAndThePageUsesIt) {
+  // Processes of earlier views of this program may still be ending.
+  ASSERT_TRUE(run_until([] { return page_processes().empty(); }, 10s));
+
+  engine_->prepare_for(server_.url("/page"));
+  ASSERT_TRUE(run_until([] { return page_processes().size() == 1; }, 10s))
+      << "no page process started";
+  const std::set<int> prepared = page_processes();
+  engine_->prepare_for(server_.url("/other"));
+  run_for(500ms);
+  EXPECT_EQ(page_processes(), prepared) << "a view is prepared once";
+  EXPECT_EQ(engine_->location_url(), "");
+  EXPECT_TRUE(notices_.empty()) << "nothing to report while nothing is shown";
+  EXPECT_EQ(server_.all_requests(), 0);
+
+  engine_->navigate(server_.url("/page"));
+  ASSERT_TRUE(shows("page"));
+  EXPECT_EQ(page_processes(), prepared) << "the page loaded on another process";
+
+  engine_->go_back();
+  run_for(500ms);
+  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+  EXPECT_EQ(title(), "page");
 }
 
 TEST_F(WebKitEngineTest, LoadsAServedPageAndReportsAsItLoads) {

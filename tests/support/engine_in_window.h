@@ -50,10 +50,16 @@ class EngineInWindow : public ::testing::Test {
     return text;
   }
 
-  // Waits until the page titled `page_title` has finished loading.
-  bool shows(const std::string& page_title,
-             std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    return run_until([&] { return !loading() && title() == page_title; }, limit);
+  // Waits until the page titled `page_title` has finished loading; when it does not, says what
+  // the view shows instead.
+  ::testing::AssertionResult shows(const std::string& page_title,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    if (run_until([&] { return !loading() && title() == page_title; }, limit)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the view shows \"" << title() << "\" at " << string_property("uri")
+           << (loading() ? ", still loading" : "");
   }
 
   PageServer server_;

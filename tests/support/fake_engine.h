@@ -32,6 +32,7 @@ class FakeEngine : public engine::Engine {
     calls.push_back("notice " + address);
     notice_html = html;
   }
+  void prepare_for(const std::string& address) override { calls.push_back("prepare " + address); }
   std::string location_url() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
 

@@ -54,6 +54,34 @@ TEST(PageRules, SameDocumentIgnoresOnlyTheFragment) {
   EXPECT_FALSE(same_document("http://bank.test/login", "http://a.test/p"));
 }
 
+TEST(PageRules, OnlyHostNamesOfWebAddressesAreLookedUpAhead) {
+  const struct {
+    const char* address;
+    const char* host;  // nullptr: nothing to look up
+  } cases[] = {
+      {"http://search.yahoo.co.jp/bin/search?p=%E7%8C%AB", "search.yahoo.co.jp"},
+      {"https://Dictionary.Infoseek.co.jp:8443/", "dictionary.infoseek.co.jp"},
+      {"http://xn--wgv71a.jp/", "xn--wgv71a.jp"},
+      // Numbers need no lookup.
+      {"http://127.0.0.1:8080/", nullptr},
+      {"http://[::1]/", nullptr},
+      // Not a web address, or no host.
+      {"file:///etc/hosts", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"http:///nohost", nullptr},
+      {"", nullptr},
+      {"search.yahoo.co.jp", nullptr},
+  };
+  for (const auto& [address, host] : cases) {
+    const auto found = host_name_to_look_up(address);
+    if (host == nullptr) {
+      EXPECT_EQ(found, std::nullopt) << address;
+    } else {
+      EXPECT_EQ(found, host) << address;
+    }
+  }
+}
+
 TEST(RequestFlood, ThreeWithinTenSecondsThenNoneUntilTheUserNavigates) {
   RequestFlood flood;
   const auto t = RequestFlood::Clock::time_point{} + 1h;
