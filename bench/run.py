@@ -6,15 +6,24 @@ loopback server serves a small UTF-8 page whose onload calls back to /onload, an
 HTTP proxy of the run, so the search and translation pages load from their own host names
 without leaving the machine (the server answers everything itself and never forwards).
 
-One run of Brivane-Web or of the reference yields four figures:
+One run of Brivane-Web or of the reference yields five figures:
   start     process start to the home page's onload callback (ms)
   memory    PSS, anonymous PSS and unique pages (Private_Clean + Private_Dirty) of the whole
             process tree, read from /proc/<pid>/smaps_rollup after the page has loaded (MiB)
   search    the Yahoo search click (the reference: a signal that opens a second view) to the
             results page's onload (ms)
+  translation  the translate click (the reference: a signal that opens a third view) to the
+            translation page's onload (ms)
   three     memory of the tree with three windows: home page, search results and translation,
             each on its own host, and how many web processes run
+Brivane-Web is measured in two ways of use: "straight", the pointer goes straight to each
+button and clicks; and "typed", the user first clicks into the Yahoo box and types the words,
+and rests the pointer on the translate button, a second each, before clicking, as users do.
 Other small browsers found on the machine (peers) yield start and memory only.
+
+Every subject runs on two networks: "loopback", the server answering at once, and "delayed",
+where the server, as the proxy of the run, takes 100 ms to accept a new connection and 50 ms
+more for each page it answers, as a real line would.
 
 Runs are interleaved over the rounds (A B C A B C ...); each figure is summarised by minimum,
 median and maximum, and every median is set against the reference's of the same renderer.
@@ -46,6 +55,13 @@ CLIENT_SIZE = (1016, 713)
 # Boxes of the main window's controls inside its client area: x, y, width, height.
 YAHOO_BUTTON = (24, 248, 65, 41)  # Command9
 TRANSLATE_BUTTON = (0, 152, 97, 65)  # Command7
+YAHOO_BOX = (8, 216, 97, 25)  # Text2
+# How long a user of the typed way rests between showing their intent and clicking.
+TYPING_TIME = 1.0
+# The delayed network: accepting a connection, and answering each page.
+NEW_CONNECTION_DELAY = 0.100
+ROUND_TRIP_DELAY = 0.050
+NETWORKS = ("loopback", "delayed")
 SEARCH_HOST = "search.yahoo.co.jp"
 SEARCH_URL = f"http://{SEARCH_HOST}/bin/search?p="
 TRANSLATION_HOST = "translation.infoseek.co.jp"
@@ -88,26 +104,37 @@ class _Event:
 
 
 class _Handler(e2e.LoopbackHandler):
+    def setup(self):
+        time.sleep(self.server.delays[0])
+        super().setup()
+
     def do_GET(self):
         now = time.monotonic()
         split, _, host, _ = self.target()
+        # The onload callback only reports a time; it is not part of what a user waits for.
         if split.path == "/onload":
             self.server.recorder.add(_Event("onload", host, now))
             self.answer(204)
-        elif split.path == "/favicon.ico":
+            return
+        self.server.recorder.add(_Event("page", host, now))
+        time.sleep(self.server.delays[1])
+        if split.path == "/favicon.ico":
             self.answer(404)
         else:
-            self.server.recorder.add(_Event("page", host, now))
             self.answer(200, "text/html; charset=utf-8", page(host))
 
     do_HEAD = do_GET
 
 
 class Server(e2e.LoopbackServer):
-    """Serves the benchmark page and notes when each host's page was asked for and loaded."""
+    """Serves the benchmark page and notes when each host's page was asked for and loaded; on
+    the delayed network it takes its time to accept connections and answer pages."""
 
-    def __init__(self):
+    def __init__(self, network="loopback"):
         super().__init__(_Handler)
+        self._server.delays = (
+            (NEW_CONNECTION_DELAY, ROUND_TRIP_DELAY) if network == "delayed" else (0.0, 0.0)
+        )
 
     @property
     def home_url(self):
@@ -205,9 +232,9 @@ def wait_for_line(stream, timeout):
 class Session:
     """A throw-away HOME with XDG folders, its own Xvfb and session bus, and the server."""
 
-    def __init__(self, scratch_parent, cache=None):
+    def __init__(self, scratch_parent, cache=None, network="loopback"):
         self.scratch = tempfile.mkdtemp(prefix="brivane-bench.", dir=scratch_parent)
-        self.server = Server()
+        self.server = Server(network)
         self._helpers = []
         self.env = self._environment()
         if cache:
@@ -392,6 +419,8 @@ class Subject:
     argv: list
     env: dict = field(default_factory=dict)
     renderer: str = "default"
+    network: str = "loopback"
+    typed: bool = False  # the program used the typed way (see the top of this file)
 
     def measure(self, session, settle, timeout):
         session.write_home_page_file(f"{HOME_HOST}/page.html")
@@ -425,14 +454,30 @@ class Subject:
         if self.kind == "program":
             x, y = main_window(session, timeout)
 
-            def press(box):
-                # The button acts on release; the interval starts just before it is sent.
+            def point_at(box):
                 e2e.xdotool("mousemove", "--sync", str(x + box[0] + box[2] // 2),
                             str(y + box[1] + box[3] // 2), env=session.env)
+
+            def press(box):
+                # The button acts on release; the interval starts just before it is sent.
+                point_at(box)
                 e2e.xdotool("mousedown", "1", env=session.env)
                 now = time.monotonic()
                 e2e.xdotool("mouseup", "1", env=session.env)
                 return now
+
+            def before_search():
+                if self.typed:
+                    point_at(YAHOO_BOX)
+                    e2e.xdotool("click", "1", env=session.env)
+                    e2e.xdotool("key", "ctrl+a", "BackSpace", env=session.env)
+                    e2e.xdotool("type", "neko", env=session.env)
+                    time.sleep(TYPING_TIME)
+
+            def before_translation():
+                if self.typed:
+                    point_at(TRANSLATE_BUTTON)
+                    time.sleep(TYPING_TIME)
         else:
 
             def press(_box):
@@ -440,6 +485,9 @@ class Subject:
                 session.run_tool("kill", "-USR2", str(process.pid))
                 return now
 
+            before_search = before_translation = lambda: None
+
+        before_search()
         tree_cpu = cpu_ms(process_tree(process.pid))
         clicked = press(YAHOO_BUTTON)
         loaded = session.wait_for("onload", SEARCH_HOST, clicked, timeout)
@@ -447,8 +495,10 @@ class Subject:
         requested = session.wait_for("page", SEARCH_HOST, clicked, 0)
         figures["search"] = (loaded - clicked) * 1000.0
         figures["search_request"] = (requested - clicked) * 1000.0
+        before_translation()
         clicked = press(TRANSLATE_BUTTON)
-        session.wait_for("onload", TRANSLATION_HOST, clicked, timeout)
+        loaded = session.wait_for("onload", TRANSLATION_HOST, clicked, timeout)
+        figures["translation"] = (loaded - clicked) * 1000.0
         time.sleep(settle)
         figures.update({f"three_{k}": v for k, v in tree_memory(process.pid).items()})
         figures["foreign_load"] = foreign_load()
@@ -476,19 +526,23 @@ def peers():
 
 def subjects(args):
     chosen = []
-    for renderer in args.renderers:
-        env = {} if renderer == "default" else {"GSK_RENDERER": renderer}
-        tag = f" [{renderer}]"
-        chosen.append(Subject("brivane-web" + tag, "program", [args.program], env, renderer))
-        for variant in args.variant:
-            name = os.path.basename(variant)
-            chosen.append(Subject(name + tag, "program", [variant], env, renderer))
-        if args.reference:
-            chosen.append(Subject("reference" + tag, "reference",
-                                  [args.reference, "{home}"], env, renderer))
-            if not args.no_related:
-                chosen.append(Subject("reference --related" + tag, "reference",
-                                      [args.reference, "--related", "{home}"], env, renderer))
+    for network in args.networks:
+        for renderer in args.renderers:
+            env = {} if renderer == "default" else {"GSK_RENDERER": renderer}
+            tag = f" [{renderer}]" + ("" if network == "loopback" else f" {network}")
+
+            def add(name, kind, argv, typed=False):
+                chosen.append(Subject(name + tag, kind, argv, env, renderer, network, typed))
+
+            for program in [args.program, *args.variant]:
+                name = "brivane-web" if program == args.program else os.path.basename(program)
+                add(name, "program", [program])
+                add(name + " typed", "program", [program], typed=True)
+            if args.reference:
+                add("reference", "reference", [args.reference, "{home}"])
+                if not args.no_related:
+                    add("reference --related", "reference",
+                        [args.reference, "--related", "{home}"])
     if args.peers:
         wanted = set(args.peers.split(",")) if args.peers != "all" else None
         chosen.extend(p for p in peers() if wanted is None or p.name.split()[0] in wanted)
@@ -504,6 +558,7 @@ METRICS = [
     ("memory_pss", "tree memory after load, PSS", "MiB", MIB),
     ("memory_pss_anon", "tree memory after load, Pss_Anon", "MiB", MIB),
     ("search", "first search click to results onload", "ms", 1),
+    ("translation", "translate click to translation onload", "ms", 1),
     ("three_unique", "three windows, unique pages", "MiB", MIB),
     ("three_pss", "three windows, PSS", "MiB", MIB),
     ("three_pss_anon", "three windows, Pss_Anon", "MiB", MIB),
@@ -527,10 +582,13 @@ DETAIL = [
 
 
 def reference_for(subject, names):
-    """The reference a subject is set against: the plain reference of the same renderer."""
+    """The reference a subject is set against: the plain reference of the same renderer, on the
+    same network."""
     if subject.kind == "peer":
         return "reference [default]" if "reference [default]" in names else None
     name = f"reference [{subject.renderer}]"
+    if subject.network != "loopback":
+        name += f" {subject.network}"
     return name if name in names and name != subject.name else None
 
 
@@ -598,6 +656,9 @@ def main():
     parser.add_argument("--renderers", default=",".join(RENDERERS),
                         help="GSK_RENDERER values to measure; 'default' leaves it unset, so "
                              "each program chooses (default: default,gl,cairo)")
+    parser.add_argument("--networks", default=",".join(NETWORKS),
+                        help="loopback (answers at once), delayed (a real line's delays) or "
+                             "both (default: loopback,delayed)")
     parser.add_argument("--no-related", action="store_true",
                         help="leave out the reference whose views share one web process")
     parser.add_argument("--peers", default="all",
@@ -631,9 +692,12 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     if args.smoke:
         args.rounds, args.warmup, args.reference, args.peers = 1, 0, None, "none"
-        args.renderers = "default"
+        args.renderers, args.networks = "default", "loopback"
         args.retries, args.quiet_wait = 0, 0.0
     args.renderers = [r for r in args.renderers.split(",") if r]
+    args.networks = [n for n in args.networks.split(",") if n]
+    if not set(args.networks) <= set(NETWORKS):
+        parser.error(f"--networks takes {', '.join(NETWORKS)}")
     args.peers = None if args.peers == "none" else args.peers
     for tool in ("Xvfb", "xdotool", "xwininfo"):
         if not shutil.which(tool):
@@ -698,7 +762,7 @@ def measure_all(args, chosen, results, scratch_parent, caches, save):
                 wait_until_quiet(args.max_foreign_load, args.quiet_wait)
                 session = None
                 try:
-                    session = Session(scratch_parent, cache)
+                    session = Session(scratch_parent, cache, subject.network)
                     figures = subject.measure(session, args.settle, args.timeout)
                 except (RunFailed, subprocess.SubprocessError) as error:
                     figures = None

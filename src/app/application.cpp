@@ -35,7 +35,7 @@ std::optional<std::string_view> environment(const char* name) {
 
 }  // namespace
 
-int run_browser(engine::EngineFactory engines) {
+int run_browser(const std::function<std::unique_ptr<engine::EngineFactory>()>& make_engines) {
   // Only X11 lets the program put its windows where they belong; a pure Wayland session falls
   // back to Wayland, where the system places them.
   g_set_prgname("brivane-web");
@@ -57,7 +57,7 @@ int run_browser(engine::EngineFactory engines) {
     // The windows are not added to the application: the program's own rule decides when it
     // ends, and hidden windows must not keep it running.
     application->hold();
-    windows = std::make_unique<Windows>(engines, [&] { application->release(); });
+    windows = std::make_unique<Windows>(make_engines(), [&] { application->release(); });
     windows->show(core::WindowKind::Main);
   });
   // The program reads no command line.

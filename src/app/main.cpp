@@ -2,5 +2,5 @@
 #include "webkit_engine.h"
 
 int main() {
-  return brivane::app::run_browser(brivane::engine::make_webkit_engine);
+  return brivane::app::run_browser([] { return brivane::engine::make_webkit_engines(); });
 }

@@ -6,15 +6,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "browser_traits.h"
 #include "browser_window.h"
 #include "settings_dialog.h"
 
 namespace brivane::app {
 
-Windows::Windows(engine::EngineFactory engines, std::function<void()> end_program,
-                 std::chrono::milliseconds prepared_window_kept_for)
+Windows::Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<void()> end_program,
+                 std::chrono::milliseconds prepared_kept_for)
     : engines_(std::move(engines)),
-      prepared_window_kept_for_(prepared_window_kept_for),
+      prepared_kept_for_(prepared_kept_for),
       registry_(
           [this](core::WindowKind kind) { return create(kind); },
           [this](std::unique_ptr<core::RegisteredWindow> window) { retire(std::move(window)); },
@@ -32,7 +33,7 @@ std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
     case core::WindowKind::Main:
     case core::WindowKind::Results:
     case core::WindowKind::Translation:
-      return std::make_unique<ui::BrowserWindow>(kind, engines_(), *this);
+      return std::make_unique<ui::BrowserWindow>(kind, engines_->make(), *this);
     case core::WindowKind::HomeSettings:
       return std::make_unique<ui::SettingsDialog>(*this);
   }
@@ -52,6 +53,13 @@ void Windows::show(core::WindowKind kind) {
 void Windows::prepare(core::WindowKind kind, const std::string& address) {
   auto& timer = unused_prepared_window_[core::slot_index(kind)];
   const bool made_now = registry_.find(kind) == nullptr;
+  // A new window that loads a page of its own when made would have that page in its history,
+  // and the answer, from another site, could not use its page process anyway: only its engine
+  // is readied, and the window is made when it is needed.
+  if (made_now && ui::browser_traits(kind).has_load_step) {
+    engines_->prepare_next(address);
+    return;
+  }
   browser(kind).engine().prepare_for(address);
   // Only a window made here, hidden, is dropped again: any other was already the user's, or
   // holds something another window put there.
@@ -59,7 +67,7 @@ void Windows::prepare(core::WindowKind kind, const std::string& address) {
     timer.disconnect();
     timer = Glib::signal_timeout().connect(
         sigc::bind(sigc::mem_fun(*this, &Windows::on_prepared_window_unused), kind),
-        prepared_window_kept_for_.count());
+        prepared_kept_for_.count());
   }
 }
 

@@ -14,18 +14,14 @@
 
 namespace brivane::app {
 
-// A window made ready on the user's intent and never shown is dropped after this long. A user
-// who puts the words in and clicks takes seconds, typing Japanese through an input method
-// included; a window still unused after a minute most likely will not be, and holds a page
-// process the whole time. Every new sign of intent starts the minute again.
-inline constexpr std::chrono::seconds kPreparedWindowKeptFor{60};
-
 // The program's windows: creates each kind on first need, gives typed access to them, and
 // destroys a closed window once the handler that closed it has returned.
 class Windows : public ui::Shell, public sigc::trackable {
  public:
-  Windows(engine::EngineFactory engines, std::function<void()> end_program,
-          std::chrono::milliseconds prepared_window_kept_for = kPreparedWindowKeptFor);
+  // A window prepare() made and nobody has shown goes after `prepared_kept_for`; every new call
+  // starts that time again.
+  Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<void()> end_program,
+          std::chrono::milliseconds prepared_kept_for = engine::kPreparedKeptFor);
   ~Windows() override;
 
   ui::BrowserWindow& browser(core::WindowKind kind) override;
@@ -41,8 +37,8 @@ class Windows : public ui::Shell, public sigc::trackable {
   void retire(std::unique_ptr<core::RegisteredWindow> window);
   bool on_prepared_window_unused(core::WindowKind kind);
 
-  engine::EngineFactory engines_;
-  std::chrono::milliseconds prepared_window_kept_for_;
+  std::unique_ptr<engine::EngineFactory> engines_;
+  std::chrono::milliseconds prepared_kept_for_;
   // For each kind, the timer that drops a window prepare() made and nobody has shown since.
   std::array<sigc::connection, core::kAllWindowKinds.size()> unused_prepared_window_;
   core::WindowRegistry registry_;

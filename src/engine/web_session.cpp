@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "downloads.h"
 #include "japanese_pages.h"
+#include "page_rules.h"
 
 namespace brivane::engine {
 namespace {
@@ -47,10 +49,20 @@ void on_proxies_found(GObject* resolver, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void look_up_host_ahead(const std::string& host, const std::string& address) {
+void look_up_host_ahead(const std::string& address) {
+  using Clock = std::chrono::steady_clock;
+  static std::string last_host;
+  static Clock::time_point last_time;
+  const auto host = core::host_name_to_look_up(address);
+  const auto now = Clock::now();
+  if (!host || (*host == last_host && now - last_time < std::chrono::minutes(1))) {
+    return;
+  }
+  last_host = *host;
+  last_time = now;
   // The session's requests go where the system's proxy settings send them.
   g_proxy_resolver_lookup_async(g_proxy_resolver_get_default(), address.c_str(), nullptr,
-                                &on_proxies_found, g_strdup(host.c_str()));
+                                &on_proxies_found, g_strdup(host->c_str()));
 }
 
 WebKitNetworkSession* shared_network_session() {

@@ -14,9 +14,10 @@ namespace brivane::engine {
 // Created on first use.
 WebKitNetworkSession* shared_network_session();
 
-// Looks up `host`, the host of `address`, ahead of the request for `address`. Only when that
-// request goes out directly: through a proxy the program never resolves names itself, and
-// asking the resolver would only tell it where the user is about to go. Returns at once.
-void look_up_host_ahead(const std::string& host, const std::string& address);
+// Looks up the host name of `address` ahead of its request, once a minute at most for the same
+// host. Only when that request goes out directly: through a proxy the program never resolves
+// names itself, and asking the resolver would only tell it where the user is about to go.
+// Returns at once.
+void look_up_host_ahead(const std::string& address);
 
 }  // namespace brivane::engine

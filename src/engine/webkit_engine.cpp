@@ -81,6 +81,21 @@ WebKitSettings* shared_page_settings() {
   return settings;
 }
 
+// A new page view with the program's one session and its settings.
+GObjectPtr<WebKitWebView> new_page_view() {
+  return take_ref(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
+                                               shared_network_session(), "settings",
+                                               shared_page_settings(), nullptr)));
+}
+
+// Starts the page process of a view that has loaded nothing. A script call needs the process as
+// a load would, but leaves no blank page in the view's history; the view's first load then runs
+// in that process.
+void start_page_process(WebKitWebView* view) {
+  webkit_web_view_evaluate_javascript(view, "0", -1, kProgramWorld, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
 // The engine's widget: the page, with notices laid over it. Focusing it focuses the page, as a
 // window's focus order expects of its page view.
 class PageFrame final : public Gtk::Overlay {
@@ -93,15 +108,15 @@ class PageFrame final : public Gtk::Overlay {
 
 class WebKitEngine final : public Engine, public sigc::trackable {
  public:
-  WebKitEngine()
-      : view_(take_ref(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                                    shared_network_session(), "settings",
-                                                    shared_page_settings(), nullptr)))),
+  // `view` is a new page view; `process_started` tells whether its page process was started.
+  WebKitEngine(GObjectPtr<WebKitWebView> view, bool process_started)
+      : view_(std::move(view)),
         view_handlers_(view_.get()),
         frame_(*Gtk::make_managed<PageFrame>()),
         notice_(*Gtk::make_managed<PageNotice>()),
         find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
-        busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)) {
+        busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)),
+        page_process_started_(process_started) {
     // The page fills the frame; notices lie over it without taking its room.
     gtk_overlay_set_child(frame_.gobj(), GTK_WIDGET(view_.get()));
     frame_.add_overlay(notice_);
@@ -229,19 +244,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     webkit_print_operation_run_dialog(operation.get(), window);
   }
 
-  // A script call starts the page process of a view that has loaded nothing, as a load would,
-  // but leaves no blank page in its history; the first load then uses that process.
   void prepare_for(const std::string& address) override {
-    if (!page_process_asked_ && webkit_web_view_get_uri(view_.get()) == nullptr) {
-      webkit_web_view_evaluate_javascript(view_.get(), "0", -1, kProgramWorld, nullptr, nullptr,
-                                          nullptr, nullptr);
+    if (!page_process_started_ && webkit_web_view_get_uri(view_.get()) == nullptr) {
+      start_page_process(view_.get());
     }
-    page_process_asked_ = true;
-    const auto host = core::host_name_to_look_up(address);
-    if (host && *host != host_looked_up_) {
-      host_looked_up_ = *host;
-      look_up_host_ahead(*host, address);
-    }
+    page_process_started_ = true;
+    look_up_host_ahead(address);
   }
 
   // The page on screen: a load that is stopped or fails before it commits leaves the address of
@@ -598,8 +606,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for
   std::string committed_;              // the address of the page on screen
   bool ending_page_process_ = false;   // the engine itself is ending the page's process
-  bool page_process_asked_ = false;    // prepare_for() has started the page process
-  std::string host_looked_up_;         // the host prepare_for() last looked up
+  bool page_process_started_;          // by start_page_process(), before any load
   core::RequestFlood dialog_flood_;
   core::RequestFlood print_flood_;
   core::DownloadAllowance downloads_;
@@ -614,12 +621,54 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   std::unique_ptr<FailurePages> failure_pages_;
 };
 
+// Keeps at most one page view readied for the next engine, until it is taken or has not been
+// asked for again within the time given.
+class WebKitEngines final : public EngineFactory, public sigc::trackable {
+ public:
+  explicit WebKitEngines(std::chrono::milliseconds prepared_kept_for)
+      : prepared_kept_for_(prepared_kept_for) {}
+  ~WebKitEngines() override { unused_.disconnect(); }
+
+  std::unique_ptr<Engine> make() override {
+    if (!prepared_) {
+      return make_webkit_engine();
+    }
+    unused_.disconnect();
+    return std::make_unique<WebKitEngine>(std::move(prepared_), true);
+  }
+
+  void prepare_next(const std::string& address) override {
+    if (!prepared_) {
+      prepared_ = new_page_view();
+      start_page_process(prepared_.get());
+    }
+    look_up_host_ahead(address);
+    unused_.disconnect();
+    unused_ = Glib::signal_timeout().connect(
+        [this] {
+          prepared_.reset();
+          return false;
+        },
+        prepared_kept_for_.count());
+  }
+
+ private:
+  std::chrono::milliseconds prepared_kept_for_;
+  GObjectPtr<WebKitWebView> prepared_;  // not in any window yet
+  sigc::connection unused_;             // lets the prepared view go
+};
+
 }  // namespace
 
 std::unique_ptr<Engine> make_webkit_engine() {
   // The frame's own widget type needs gtkmm's type tables.
   Gtk::init_gtkmm_internals();
-  return std::make_unique<WebKitEngine>();
+  return std::make_unique<WebKitEngine>(new_page_view(), false);
+}
+
+std::unique_ptr<EngineFactory> make_webkit_engines(std::chrono::milliseconds prepared_kept_for) {
+  Gtk::init_gtkmm_internals();
+  return std::make_unique<WebKitEngines>(prepared_kept_for);
 }
 
 }  // namespace brivane::engine

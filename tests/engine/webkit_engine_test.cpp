@@ -114,6 +114,15 @@ std::set<int> page_processes() {
   return ours;
 }
 
+// The page processes started since `before` was taken, and still running.
+std::set<int> started_since(const std::set<int>& before) {
+  std::set<int> now = page_processes();
+  for (int pid : before) {
+    now.erase(pid);
+  }
+  return now;
+}
+
 // What the test sees at the moment a status notification arrives.
 struct Notice {
   std::string text;
@@ -151,28 +160,53 @@ TEST_F(WebKitEngineTest, ANewViewIsBlank) {
 // Preparing a view for a page starts its process ahead, without showing or keeping anything:
 // the page then loads on that process, and Back has no blank page to go to.
 TEST_F(WebKitEngineTest, APreparedViewStartsItsPageProcessAheadAndThePageUsesIt) {
-  // Processes of earlier views of this program may still be ending.
-  ASSERT_TRUE(run_until([] { return page_processes().empty(); }, 10s));
-
+  const std::set<int> before = page_processes();
+  const auto started = [&before] { return started_since(before); };
   engine_->prepare_for(server_.url("/page"));
-  ASSERT_TRUE(run_until([] { return page_processes().size() == 1; }, 10s))
-      << "no page process started";
-  const std::set<int> prepared = page_processes();
+  ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
+  const std::set<int> prepared = started();
   engine_->prepare_for(server_.url("/other"));
   run_for(500ms);
-  EXPECT_EQ(page_processes(), prepared) << "a view is prepared once";
+  EXPECT_EQ(started(), prepared) << "a view is prepared once";
   EXPECT_EQ(engine_->location_url(), "");
   EXPECT_TRUE(notices_.empty()) << "nothing to report while nothing is shown";
   EXPECT_EQ(server_.all_requests(), 0);
 
   engine_->navigate(server_.url("/page"));
   ASSERT_TRUE(shows("page"));
-  EXPECT_EQ(page_processes(), prepared) << "the page loaded on another process";
+  EXPECT_EQ(started(), prepared) << "the page loaded on another process";
 
   engine_->go_back();
   run_for(500ms);
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
   EXPECT_EQ(title(), "page");
+}
+
+// The factory readies a page view for the next engine: a view nobody takes goes again, and the
+// engine made next takes it over with its page process running.
+TEST_F(WebKitEngineTest, TheNextEngineTakesOverTheViewReadiedForItAndAnUnusedOneGoes) {
+  const std::set<int> before = page_processes();
+  const auto started = [&before] { return started_since(before); };
+  auto engines = make_webkit_engines(1500ms);
+
+  engines->prepare_next(server_.url("/other"));
+  ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
+  EXPECT_TRUE(run_until([&] { return started().empty(); }, 10s))
+      << "the unused view kept its process";
+
+  engines->prepare_next(server_.url("/page"));
+  ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
+  const std::set<int> readied = started();
+  auto next = engines->make();
+  Gtk::Window window;
+  window.set_child(next->widget());
+  window.present();
+  next->navigate(server_.url("/page"));
+  ASSERT_TRUE(run_until([&] { return next->location_url() == server_.url("/page"); }, 20s));
+  EXPECT_EQ(started(), readied) << "the page loaded on another process";
+  run_for(2s);
+  EXPECT_EQ(started(), readied) << "a view in use was let go";
+  window.unset_child();
 }
 
 TEST_F(WebKitEngineTest, LoadsAServedPageAndReportsAsItLoads) {

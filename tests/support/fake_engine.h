@@ -53,8 +53,17 @@ class FakeEngine : public engine::Engine {
   Gtk::DrawingArea& view_;  // managed: the window's widget tree owns it
 };
 
-inline engine::EngineFactory fake_engines() {
-  return [] { return std::make_unique<FakeEngine>(); };
+// Makes fake engines, and records what the next one was readied for.
+class FakeEngines : public engine::EngineFactory {
+ public:
+  std::unique_ptr<engine::Engine> make() override { return std::make_unique<FakeEngine>(); }
+  void prepare_next(const std::string& address) override { prepared_next.push_back(address); }
+
+  std::vector<std::string> prepared_next;
+};
+
+inline std::unique_ptr<FakeEngines> fake_engines() {
+  return std::make_unique<FakeEngines>();
 }
 
 }  // namespace brivane::testing

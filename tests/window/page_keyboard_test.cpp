@@ -83,7 +83,7 @@ class PageKeyboardTest : public ::testing::Test {
 
   testing::PageServer server_;
   std::unique_ptr<app::Windows> windows_ =
-      std::make_unique<app::Windows>(engine::make_webkit_engine, [] {});
+      std::make_unique<app::Windows>(engine::make_webkit_engines(), [] {});
 };
 
 TEST_F(PageKeyboardTest, TabWalksThePageThenLeavesItForTheNextControlAndComesBack) {

@@ -44,8 +44,10 @@ class PreparedWindowTest : public ::testing::Test {
   // The main window on screen with the keyboard focus, the pointer away from every window.
   void start(std::chrono::milliseconds kept_for) {
     ASSERT_TRUE(testing::move_pointer(2000, 2000) || testing::move_pointer(1, 1));
+    auto made = testing::fake_engines();
+    engines = made.get();
     windows = std::make_unique<app::Windows>(
-        testing::fake_engines(), [this] { ended = true; }, kept_for);
+        std::move(made), [this] { ended = true; }, kept_for);
     windows->show(WindowKind::Main);
     auto& main = window(WindowKind::Main);
     ASSERT_TRUE(testing::run_until([&] { return main.get_mapped(); }));
@@ -83,19 +85,15 @@ class PreparedWindowTest : public ::testing::Test {
     ASSERT_TRUE(xdotool("click 1")) << name;
   }
 
-  // Apart from the load step's page, if any, every call the engine received is a preparation,
-  // and there was one at least.
-  static bool only_prepared(Calls calls, const std::string& load_step_page = "") {
-    if (!load_step_page.empty() && !calls.empty() &&
-        calls.front() == "navigate " + load_step_page) {
-      calls.erase(calls.begin());
-    }
+  // Every call the engine received is a preparation, and there was one at least.
+  static bool only_prepared(const Calls& calls) {
     return !calls.empty() && std::all_of(calls.begin(), calls.end(), [](const std::string& call) {
       return call.rfind("prepare ", 0) == 0;
     });
   }
 
   bool ended = false;
+  testing::FakeEngines* engines = nullptr;  // owned by the windows
   std::unique_ptr<app::Windows> windows;
 };
 
@@ -128,14 +126,30 @@ TEST_F(PreparedWindowTest, TypingWordsReadiesTheResultsWindowHiddenAndTheClickSh
   EXPECT_TRUE(window(WindowKind::Main).is_visible());
 }
 
+// The translation window loads the home page when it is made: made ahead, that page would stay
+// in its history. Only its engine is readied, and the window is made on the click.
+TEST_F(PreparedWindowTest, ThePointerOnTheTranslateButtonReadiesOnlyTheTranslationEngine) {
+  start(1min);
+  point_at("Command7");
+  ASSERT_TRUE(testing::run_until([&] { return !engines->prepared_next.empty(); }))
+      << "the pointer over the translate button made nothing ready";
+  EXPECT_EQ(engines->prepared_next.back(), core::translation_request(""));
+  testing::run_for(300ms);
+  EXPECT_FALSE(exists(WindowKind::Translation));
+
+  ASSERT_TRUE(xdotool("click 1"));
+  ASSERT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Translation); }));
+  EXPECT_EQ(engine(WindowKind::Translation).calls.front(), "navigate http://home.example.test")
+      << "the new window's load step runs as ever";
+}
+
 TEST_F(PreparedWindowTest, AnUnusedWindowIsDroppedAfterAWhileAndEachNewSignKeepsItLonger) {
   start(2s);
-  point_at("Command7");
-  ASSERT_TRUE(testing::run_until([&] { return exists(WindowKind::Translation); }))
-      << "the pointer over the translate button made nothing ready";
-  EXPECT_FALSE(on_screen(WindowKind::Translation));
-  EXPECT_TRUE(only_prepared(engine(WindowKind::Translation).calls, "http://home.example.test"))
-      << "only the load step of a new translation window loads a page";
+  point_at("Command9");
+  ASSERT_TRUE(testing::run_until([&] { return exists(WindowKind::Results); }))
+      << "the pointer over a search button made nothing ready";
+  EXPECT_FALSE(on_screen(WindowKind::Results));
+  EXPECT_TRUE(only_prepared(engine(WindowKind::Results).calls));
 
   // The pointer comes back over the button before the time is up: the window stays.
   for (int round = 0; round < 3; ++round) {
@@ -143,18 +157,18 @@ TEST_F(PreparedWindowTest, AnUnusedWindowIsDroppedAfterAWhileAndEachNewSignKeeps
     point_at("Text1");
     // Moves the window has not seen yet are merged into one: the pointer must be seen away.
     testing::run_for(100ms);
-    point_at("Command7");
+    point_at("Command9");
   }
   testing::run_for(300ms);
-  ASSERT_TRUE(exists(WindowKind::Translation));
-  const auto& calls = engine(WindowKind::Translation).calls;
+  ASSERT_TRUE(exists(WindowKind::Results));
+  const auto& calls = engine(WindowKind::Results).calls;
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                           [](const std::string& call) { return call.rfind("prepare ", 0) == 0; }),
             4)
       << "the window was dropped and made again in between";
 
   point_at("Text1");
-  EXPECT_TRUE(testing::run_until([&] { return !exists(WindowKind::Translation); }, 6s))
+  EXPECT_TRUE(testing::run_until([&] { return !exists(WindowKind::Results); }, 6s))
       << "the unused window was kept";
   testing::drain_main_loop();
   EXPECT_FALSE(ended) << "dropping a hidden window ended the program";
