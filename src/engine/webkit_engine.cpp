@@ -99,6 +99,10 @@ void start_page_process(WebKitWebView* view) {
 // The engine's widget: the page, with notices laid over it. Focusing it focuses the page, as a
 // window's focus order expects of its page view.
 class PageFrame final : public Gtk::Overlay {
+ public:
+  // Screen readers see a plain group holding the page and its notices.
+  PageFrame() { property_accessible_role() = Gtk::Accessible::Role::GROUP; }
+
  protected:
   bool grab_focus_vfunc() override {
     GtkWidget* page = gtk_overlay_get_child(gobj());
@@ -119,6 +123,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         page_process_started_(process_started) {
     // The page fills the frame; notices lie over it without taking its room.
     gtk_overlay_set_child(frame_.gobj(), GTK_WIDGET(view_.get()));
+    // Screen readers name the page view by what it is, not by its type.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(view_.get()), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                   "Webページ", -1);
     frame_.add_overlay(notice_);
     frame_.add_overlay(find_bar_);
     watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),

@@ -1,6 +1,7 @@
 #include "form_layout.h"
 
 #include <gtkmm/settings.h>
+#include <gtkmm/snapshot.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -22,39 +23,13 @@ core::PixelBox box_of(const core::TwipScale& scale, const ControlSpec& row) {
   return scale.box(row.left, row.top, row.width, row.height);
 }
 
-// Holds one control at exactly its box. A control whose theme minimum is larger than its box
-// is given its minimum, centred, and cut off at the box's edges, so neither drawing nor clicks
-// reach beyond the box.
-class ControlCell : public ParentWidget {
- public:
-  ControlCell(Gtk::Widget& child, int width, int height)
-      : child_(child), width_(width), height_(height) {
-    set_overflow(Gtk::Overflow::HIDDEN);
-    child_.set_parent(*this);
-  }
-
- protected:
-  Gtk::SizeRequestMode get_request_mode_vfunc() const override {
-    return Gtk::SizeRequestMode::CONSTANT_SIZE;
-  }
-  void measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
-                     int& minimum_baseline, int& natural_baseline) const override {
-    minimum = natural = orientation == Gtk::Orientation::HORIZONTAL ? width_ : height_;
-    minimum_baseline = natural_baseline = -1;
-  }
-  void size_allocate_vfunc(int width, int height, int) override {
-    int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0, ignored = 0;
-    child_.measure(Gtk::Orientation::HORIZONTAL, -1, min_w, nat_w, ignored, ignored);
-    child_.measure(Gtk::Orientation::VERTICAL, -1, min_h, nat_h, ignored, ignored);
-    const int w = std::max(width, min_w);
-    const int h = std::max(height, min_h);
-    child_.size_allocate(Gtk::Allocation((width - w) / 2, (height - h) / 2, w, h), -1);
-  }
-
- private:
-  Gtk::Widget& child_;
-  int width_, height_;
-};
+// Screen readers hear an empty label as nothing but the toolkit's type name: a label says
+// something to them only while it has text.
+void hide_from_readers_while_empty(Gtk::Label& label) {
+  const auto follow = [&label] { set_hidden_from_readers(label, label.get_label().empty()); };
+  follow();
+  label.property_label().signal_changed().connect(follow);
+}
 
 }  // namespace
 
@@ -62,6 +37,8 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view)
     : form_(form), scale_(font_resolution_scale(get_display())) {
   set_overflow(Gtk::Overflow::HIDDEN);
   set_name(std::string(form.name));
+  // The client area is a plain group to screen readers, holding the controls themselves.
+  property_accessible_role() = Gtk::Accessible::Role::GROUP;
 
   std::vector<const ControlSpec*> back_to_front;
   for (const auto& row : form.controls) {
@@ -81,11 +58,24 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view)
     }
     control->set_name(std::string(row->name));
     apply_font(*control, row->font);
-    const auto box = box_of(scale_, *row);
-    auto* cell = Gtk::make_managed<ControlCell>(*control, box.width, box.height);
-    cell->set_parent(*this);
-    placed_.push_back({row, control, cell});
+    // Each control is a child of the area itself, with no container between, so that screen
+    // readers find the controls directly in the window.
+    control->set_parent(*this);
+    placed_.push_back({row, control});
     by_name_.emplace(std::string(row->name), control);
+  }
+
+  for (const auto& [control, name] : form.reader_names) {
+    set_reader_name(widget(control), name);
+  }
+  for (const auto holder : form.holders) {
+    set_hidden_from_readers(widget(holder), true);
+  }
+  for (const auto& row : form.controls) {
+    if (row.kind == ControlKind::Label &&
+        std::ranges::find(form.holders, row.name) == form.holders.end()) {
+      hide_from_readers_while_empty(label(row.name));
+    }
   }
 }
 
@@ -94,7 +84,10 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
   switch (row.kind) {
     case ControlKind::PictureButton: {
       auto* button = Gtk::make_managed<Gtk::Button>();
-      button->set_child(*Gtk::make_managed<PictureFace>(row.picture, scale_));
+      // The button says what its picture shows; the picture itself is nothing more to readers.
+      auto* face = Gtk::make_managed<PictureFace>(row.picture, scale_);
+      face->property_accessible_role() = Gtk::Accessible::Role::PRESENTATION;
+      button->set_child(*face);
       describe_picture_button(*button, row.picture);
       mark_as_control(*button);
       return button;
@@ -114,6 +107,15 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
     }
     case ControlKind::OptionButton: {
       auto* option = Gtk::make_managed<Gtk::CheckButton>(text);
+      // A grouped check button still calls itself a check box to screen readers; its role can
+      // be set only before it is first shown to them. Its drawn indicator says nothing more.
+      option->property_accessible_role() = Gtk::Accessible::Role::RADIO;
+      for (GtkWidget* part = gtk_widget_get_first_child(GTK_WIDGET(option->gobj()));
+           part != nullptr; part = gtk_widget_get_next_sibling(part)) {
+        if (!GTK_IS_LABEL(part)) {
+          gtk_accessible_update_state(GTK_ACCESSIBLE(part), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+        }
+      }
       // All option buttons sit directly on the window, so they form one exclusive group.
       if (option_group) {
         option->set_group(*option_group);
@@ -123,8 +125,12 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
       mark_as_control(*option);
       return option;
     }
-    case ControlKind::Image:
-      return Gtk::make_managed<PictureFace>(row.picture, scale_);
+    case ControlKind::Image: {
+      auto* image = Gtk::make_managed<PictureFace>(row.picture, scale_);
+      image->property_accessible_role() = Gtk::Accessible::Role::IMG;
+      set_reader_name(*image, picture_text(row.picture));
+      return image;
+    }
     case ControlKind::Browser:
       break;
   }
@@ -195,12 +201,24 @@ void FormLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, 
   minimum_baseline = natural_baseline = -1;
 }
 
+// Every control is given exactly its box, also where its theme minimum is larger, so clicks
+// reach it only there; its drawing (a caption taller than the box, a border of a fraction of a
+// pixel at a larger font resolution) is cut off at the box's edges.
 void FormLayout::size_allocate_vfunc(int, int, int) {
   for (const auto& placed : placed_) {
     const auto box = box_of(scale_, *placed.row);
     int ignored = 0;
-    placed.cell->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, ignored, ignored, ignored);
-    placed.cell->size_allocate(Gtk::Allocation(box.x, box.y, box.width, box.height), -1);
+    placed.control->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, ignored, ignored, ignored);
+    placed.control->size_allocate(Gtk::Allocation(box.x, box.y, box.width, box.height), -1);
+  }
+}
+
+void FormLayout::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  for (const auto& placed : placed_) {
+    const auto box = box_of(scale_, *placed.row);
+    snapshot->push_clip(Gdk::Rectangle(box.x, box.y, box.width, box.height));
+    snapshot_child(*placed.control, snapshot);
+    snapshot->pop();
   }
 }
 

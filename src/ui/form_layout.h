@@ -19,11 +19,14 @@ namespace brivane::ui {
 
 // A window's client area built from its control table: every control at its box (twips
 // turned into pixels at the display's font resolution, read once when the layout is built),
-// stacked as the table ranks them, and nothing moves when the window is resized. The area asks
+// drawn only within it, stacked as the table ranks them, and nothing moves when the window is
+// resized. The area asks
 // for exactly the defined client size and clips whatever lies beyond its allocation, so
 // controls placed partly or wholly outside stay out of sight. The controls are managed widgets:
 // the layout owns them through the widget tree, and a control is reached by its defined name
-// (Text1, Command1) while a window resolves its controls.
+// (Text1, Command1) while a window resolves its controls. Screen readers find the controls
+// directly in the area: text boxes by the table's names for them, option buttons as radio
+// buttons, and neither the holders nor empty labels.
 class FormLayout : public ParentWidget {
  public:
   // `page_view` is the managed widget put in place of the Browser control, if the table has one;
@@ -49,12 +52,12 @@ class FormLayout : public ParentWidget {
   void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
                      int& minimum_baseline, int& natural_baseline) const override;
   void size_allocate_vfunc(int width, int height, int baseline) override;
+  void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
   struct Placed {
     const ControlSpec* row;
     Gtk::Widget* control;
-    Gtk::Widget* cell;
   };
 
   Gtk::Widget* make_control(const ControlSpec& row, Gtk::CheckButton*& option_group);

@@ -66,6 +66,13 @@ struct TwipPoint {
   int x, y;
 };
 
+// The name a screen reader gives a control whose caption does not say what it is for: a text
+// box, named after what is typed into it and the caption beside it.
+struct ReaderName {
+  std::string_view control;
+  std::string_view name;
+};
+
 struct FormSpec {
   std::string_view name;
   std::string_view caption;
@@ -73,6 +80,10 @@ struct FormSpec {
   // Screen position of the client area's top-left corner; none: the system places the window.
   std::optional<TwipPoint> position;
   std::span<const ControlSpec> controls;
+  std::span<const ReaderName> reader_names;
+  // Controls kept out of sight by place and stacking only, which hold values for the window's
+  // own use; screen readers are told they are not there.
+  std::span<const std::string_view> holders;
 
   const ControlSpec* find(std::string_view control) const {
     for (const auto& row : controls) {

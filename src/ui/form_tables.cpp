@@ -148,6 +148,22 @@ constexpr std::array kSettingsControls{
 
 // clang-format on
 
+// What screen readers call the text boxes: the browser windows' address box and the search
+// boxes, named after the service or caption beside each. The translation window has no address
+// box to name (its Text1 is a holder), so it takes every name after the first.
+constexpr std::array kBrowserReaderNames{
+    ReaderName{"Text1", "アドレス"},        ReaderName{"Text2", "Yahoo!Japan 検索語"},
+    ReaderName{"Text3", "infoseek 検索語"}, ReaderName{"Text4", "MSN 検索語"},
+    ReaderName{"Text5", "Google 検索語"},   ReaderName{"Text7", "辞書 検索語"},
+};
+constexpr std::array kSettingsReaderNames{ReaderName{"Text1", "ホームページのアドレス"}};
+
+// The values the browser windows keep out of sight: the Google suffix and prefix, the
+// dictionary code and the home address.
+constexpr std::array<std::string_view, 4> kBrowserHolders{"Label2", "Label3", "Label5", "Text6"};
+constexpr std::array<std::string_view, 4> kTranslationHolders{"Label2", "Label3", "Label5",
+                                                              "Text1"};
+
 constexpr std::string_view kCaption = "Brivane-Web";
 
 }  // namespace
@@ -155,22 +171,26 @@ constexpr std::string_view kCaption = "Brivane-Web";
 // Caption, client size and screen position of the client area (twips), and the controls.
 // clang-format off
 const FormSpec& main_form() {
-  static const FormSpec form{"Form1", kCaption, 15240, 10695, TwipPoint{60, 345}, kMainControls};
+  static const FormSpec form{"Form1", kCaption, 15240, 10695, TwipPoint{60, 345}, kMainControls,
+                               kBrowserReaderNames, kBrowserHolders};
   return form;
 }
 
 const FormSpec& results_form() {
-  static const FormSpec form{"Form2", kCaption, 15240, 10860, TwipPoint{1950, 2880}, kResultsControls};
+  static const FormSpec form{"Form2", kCaption, 15240, 10860, TwipPoint{1950, 2880}, kResultsControls,
+                               kBrowserReaderNames, kBrowserHolders};
   return form;
 }
 
 const FormSpec& settings_form() {
-  static const FormSpec form{"Form3", kCaption, 6750, 4905, std::nullopt, kSettingsControls};
+  static const FormSpec form{"Form3", kCaption, 6750, 4905, std::nullopt, kSettingsControls,
+                               kSettingsReaderNames, {}};
   return form;
 }
 
 const FormSpec& translation_form() {
-  static const FormSpec form{"Form4", kCaption, 15240, 10800, TwipPoint{-780, 2880}, kTranslationControls};
+  static const FormSpec form{"Form4", kCaption, 15240, 10800, TwipPoint{-780, 2880}, kTranslationControls,
+                               std::span(kBrowserReaderNames).subspan(1), kTranslationHolders};
   return form;
 }
 // clang-format on

@@ -79,19 +79,11 @@ TEST_F(LayoutTest, EveryControlOccupiesExactlyItsTableBox) {
     auto& layout = window.controls();
     for (const auto& row : layout.form().controls) {
       auto& control = layout.widget(row.name);
-      auto* cell = control.get_parent();
-      ASSERT_NE(cell, nullptr);
-      // What can be seen of a control is its box, also where the theme would draw it larger.
-      Gdk::Rectangle visible = bounds_in(control, layout);
-      visible.intersect(bounds_in(*cell, layout));
-      EXPECT_EQ(describe(visible), describe(table_box(row)))
+      // Every control lies directly in the area and is given exactly its box, also an option
+      // button or a label whose text is taller than its box.
+      EXPECT_EQ(control.get_parent(), &layout) << core::window_kind_name(kind) << " " << row.name;
+      EXPECT_EQ(describe(bounds_in(control, layout)), describe(table_box(row)))
           << core::window_kind_name(kind) << " " << row.name;
-      // Buttons, boxes and the page view fill their box exactly; only an option button or a
-      // label whose text is taller than its box may be cut off at its edges.
-      if (row.kind != ControlKind::OptionButton && row.kind != ControlKind::Label) {
-        EXPECT_EQ(describe(bounds_in(control, layout)), describe(table_box(row)))
-            << core::window_kind_name(kind) << " " << row.name << " is drawn beyond its box";
-      }
     }
   }
 }

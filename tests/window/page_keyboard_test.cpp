@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "browser_window.h"
 #include "home_page_file.h"
@@ -40,6 +41,17 @@ const std::string kFormPage = testing::html_page(
     "  e.addEventListener('input', show); }"
     "addEventListener('blur', () => document.title = first.value + '|' + second.value + '|out');"
     "</script>");
+
+// Every widget of `type` inside `root`, in the order of the widget tree.
+void find_all(GtkWidget* root, GType type, std::vector<GtkWidget*>& found) {
+  for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (G_TYPE_CHECK_INSTANCE_TYPE(child, type)) {
+      found.push_back(child);
+    }
+    find_all(child, type, found);
+  }
+}
 
 class PageKeyboardTest : public ::testing::Test {
  protected:
@@ -106,6 +118,46 @@ TEST_F(PageKeyboardTest, TabWalksThePageThenLeavesItForTheNextControlAndComesBac
   EXPECT_TRUE(testing::run_until([&] { return focus_on("WebBrowser1"); }, 10s));
   // Nothing typed was lost on the way.
   EXPECT_EQ(title().substr(0, 8), "abc|def|");
+}
+
+// A page behind a login: the engine asks for the user name and password inside the view, and
+// the keyboard works there as in any dialog.
+TEST_F(PageKeyboardTest, TabWalksTheLoginDialogAndEnterLogsIn) {
+  server_.require_login("/private", "taro", "secret");
+  main().load(server_.url("/private"));
+  GtkWidget* view = GTK_WIDGET(testing::page_view_in(main().engine().widget().gobj()));
+  std::vector<GtkWidget*> boxes;
+  ASSERT_TRUE(testing::run_until([&] {
+    boxes.clear();
+    find_all(view, GTK_TYPE_ENTRY, boxes);
+    return boxes.size() == 2 && gtk_widget_get_mapped(boxes[1]);
+  })) << "no login dialog with a user name and a password box";
+  // The dialog starts in the user name box, as a click there would.
+  const auto focus_in = [&](GtkWidget* box) {
+    Gtk::Widget* focused = main().get_focus();
+    return focused != nullptr &&
+           (focused->gobj() == box || gtk_widget_is_ancestor(focused->gobj(), box));
+  };
+  if (!focus_in(boxes[0])) {
+    ASSERT_TRUE(gtk_widget_grab_focus(boxes[0]));
+  }
+
+  ASSERT_TRUE(xdotool("type --delay 50 taro"));
+  ASSERT_TRUE(xdotool("key --clearmodifiers Tab"));
+  ASSERT_TRUE(testing::run_until([&] { return focus_in(boxes[1]); }, 10s))
+      << "Tab left the user name box for "
+      << (main().get_focus() ? G_OBJECT_TYPE_NAME(main().get_focus()->gobj()) : "nothing");
+  ASSERT_TRUE(xdotool("type --delay 50 secret"));
+  ASSERT_TRUE(testing::run_until(
+      [&] { return std::string(gtk_editable_get_text(GTK_EDITABLE(boxes[1]))) == "secret"; }, 10s));
+  EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(boxes[0])), "taro");
+
+  // Enter logs in: the page behind the login comes, and the window does not go back.
+  ASSERT_TRUE(xdotool("key --clearmodifiers Return"));
+  EXPECT_TRUE(testing::run_until([&] { return title() == "private"; }, 10s)) << title();
+  // "taro:secret" in base 64.
+  EXPECT_EQ(server_.request_header("/private", "Authorization"), "Basic dGFybzpzZWNyZXQ=");
+  EXPECT_EQ(main().engine().location_url(), server_.url("/private"));
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ class ResolutionTest : public ::testing::TestWithParam<int> {
         continue;
       }
       auto& control = layout.widget(row.name);
-      const auto box = bounds_in(*control.get_parent(), layout);
+      const auto box = bounds_in(control, layout);
       Fit fit{0, 0, box.get_width(), box.get_height()};
       if (row.kind == ControlKind::Label) {
         dynamic_cast<Gtk::Label&>(control).get_layout()->get_pixel_size(fit.text_width,
@@ -151,10 +151,21 @@ TEST_P(ResolutionTest, EveryBoxPlaceAndSizeIsItsTwipsTimesTheFactor) {
       const int top = expected_pixels(row.top, dpi);
       const Gdk::Rectangle expected(left, top, expected_pixels(row.left + row.width, dpi) - left,
                                     expected_pixels(row.top + row.height, dpi) - top);
-      auto& control = layout.widget(row.name);
-      Gdk::Rectangle visible = bounds_in(control, layout);
-      visible.intersect(bounds_in(*control.get_parent(), layout));
-      EXPECT_EQ(describe(visible), describe(expected)) << name << " " << row.name;
+      // A border of a fraction of a pixel (a point is 1.25 pixels at 120 dpi) lies up to a
+      // fraction of a pixel beyond the box; the layout cuts its drawing off there.
+      graphene_rect_t bounds;
+      ASSERT_TRUE(
+          gtk_widget_compute_bounds(layout.widget(row.name).gobj(), layout.gobj(), &bounds));
+      const float edges[][2] = {
+          {bounds.origin.x, float(expected.get_x())},
+          {bounds.origin.y, float(expected.get_y())},
+          {bounds.origin.x + bounds.size.width, float(expected.get_x() + expected.get_width())},
+          {bounds.origin.y + bounds.size.height, float(expected.get_y() + expected.get_height())},
+      };
+      for (const auto& [edge, wanted] : edges) {
+        EXPECT_LT(std::abs(edge - wanted), 1.0f)
+            << name << " " << row.name << ": " << describe(expected) << " has an edge at " << edge;
+      }
     }
 
     int minimum = 0, natural_width = 0, natural_height = 0, ignored = 0;

@@ -1,0 +1,158 @@
+// The look of the windows' controls: the keyboard focus shows as a ring that changes no box, and
+// the program's style sheet reaches only the windows' own controls. Keys are pressed on the
+// test's own X display (xdotool), the way a user's keys arrive.
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser_window.h"
+#include "support/fake_engine.h"
+#include "support/main_loop.h"
+#include "support/xdotool.h"
+#include "windows.h"
+
+// Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
+#include <gdk/x11/gdkx.h>
+
+namespace brivane {
+namespace {
+
+using core::WindowKind;
+
+Gdk::Rectangle bounds_in(Gtk::Widget& widget, Gtk::Widget& area) {
+  graphene_rect_t rect;
+  EXPECT_TRUE(gtk_widget_compute_bounds(widget.gobj(), area.gobj(), &rect));
+  return {static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
+          static_cast<int>(rect.size.width), static_cast<int>(rect.size.height)};
+}
+
+// The pixels of `box` as the window's renderer draws `area` (a window's client area) now.
+std::vector<guchar> pixels(Gtk::Widget& area, const Gdk::Rectangle& box) {
+  GdkPaintable* paintable = gtk_widget_paintable_new(area.gobj());
+  GtkSnapshot* snapshot = gtk_snapshot_new();
+  gdk_paintable_snapshot(paintable, snapshot, area.get_width(), area.get_height());
+  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+  GskRenderer* renderer = gtk_native_get_renderer(area.get_native()->gobj());
+  const graphene_rect_t viewport = GRAPHENE_RECT_INIT(
+      float(box.get_x()), float(box.get_y()), float(box.get_width()), float(box.get_height()));
+  GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
+  const gsize stride = gsize(gdk_texture_get_width(texture)) * 4;
+  std::vector<guchar> data(stride * gsize(gdk_texture_get_height(texture)));
+  gdk_texture_download(texture, data.data(), stride);
+  g_object_unref(texture);
+  gsk_render_node_unref(node);
+  g_object_unref(paintable);
+  return data;
+}
+
+class ControlStyleTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    windows.reset();
+    testing::drain_main_loop();
+  }
+
+  ui::FormWindow& shown_with_keyboard(WindowKind kind) {
+    windows->show(kind);
+    auto& window = dynamic_cast<ui::FormWindow&>(*windows->find(kind));
+    EXPECT_TRUE(testing::run_until([&] { return window.get_mapped(); }));
+    const auto xid = gdk_x11_surface_get_xid(window.get_surface()->gobj());
+    EXPECT_TRUE(testing::xdotool("windowfocus --sync " + std::to_string(xid)));
+    EXPECT_TRUE(testing::run_until([&] { return window.is_active(); }));
+    return window;
+  }
+
+  // Waits for the window's look to settle (the theme fades the ring in).
+  static void settle(Gtk::Window& window) {
+    testing::run_frames(window, 3);
+    testing::run_for(std::chrono::milliseconds(400));
+  }
+
+  std::unique_ptr<app::Windows> windows =
+      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
+};
+
+TEST_F(ControlStyleTest, TabShowsTheFocusRingWithinTheControlsBox) {
+  // The control the focus starts on, and the one a Tab moves it to.
+  const struct {
+    WindowKind kind;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {WindowKind::Main, "Text1", "Command3"},         // a picture button
+      {WindowKind::Main, "Text5", "Command12"},        // another picture button
+      {WindowKind::HomeSettings, "Text1", "Option1"},  // an option button
+      {WindowKind::Main, "Command3", "Command4"},      // from a picture button to the next
+  };
+  for (const auto& [kind, from, to] : cases) {
+    SCOPED_TRACE(std::string(core::window_kind_name(kind)) + " " + to);
+    auto& window = shown_with_keyboard(kind);
+    auto& area = window.controls();
+    auto& control = area.widget(to);
+    ASSERT_TRUE(area.widget(from).grab_focus());
+    settle(window);
+    const auto box = bounds_in(control, area);
+    const auto unfocused = pixels(area, box);
+
+    ASSERT_TRUE(testing::xdotool("key --clearmodifiers Tab"));
+    ASSERT_TRUE(testing::run_until([&] {
+      return window.get_focus() != nullptr &&
+             (window.get_focus() == &control || window.get_focus()->is_ancestor(control));
+    }));
+    settle(window);
+    EXPECT_TRUE(window.get_focus_visible());
+    EXPECT_NE(pixels(area, box), unfocused) << "no focus ring is drawn";
+    EXPECT_EQ(bounds_in(control, area), box) << "the ring changed the control's box";
+    windows->close(kind);
+    testing::drain_main_loop();
+  }
+}
+
+TEST_F(ControlStyleTest, TheStyleSheetLeavesOtherWindowsToTheTheme) {
+  // A plain window of the same process, such as a dialog the page engine opens.
+  Gtk::Window other;
+  auto* button = Gtk::make_managed<Gtk::Button>("OK");
+  auto* entry = Gtk::make_managed<Gtk::Entry>();
+  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL);
+  box->append(*button);
+  box->append(*entry);
+  other.set_child(*box);
+  other.present();
+  // The program's windows are up, with their style.
+  windows->show(WindowKind::Main);
+  auto& main = windows->browser(WindowKind::Main);
+  ASSERT_TRUE(testing::run_until([&] { return other.get_mapped() && main.get_mapped(); }));
+  testing::drain_main_loop();
+
+  // The same kinds of control in the program's window, marked as its controls.
+  const struct {
+    Gtk::Widget* plain;
+    Gtk::Widget* ours;
+  } pairs[] = {{button, &main.controls().widget("Command3")},
+               {entry, &main.controls().widget("Text2")}};
+  for (const auto& [plain, ours] : pairs) {
+    SCOPED_TRACE(G_OBJECT_TYPE_NAME(plain->gobj()));
+    const auto padding = plain->get_style_context()->get_padding();
+    EXPECT_GT(padding.get_left() + padding.get_right(), 0) << "the theme's padding is gone";
+    int minimum = 0, natural = 0, ignored = 0;
+    plain->measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, ignored, ignored);
+    // The theme gives buttons and boxes room for a line of text and more.
+    EXPECT_GE(minimum, 24) << "the theme's minimum height is gone";
+    const auto ours_padding = ours->get_style_context()->get_padding();
+    EXPECT_EQ(ours_padding.get_top() + ours_padding.get_bottom(), 0);
+  }
+  // The program's controls keep exactly their boxes all the while.
+  EXPECT_EQ(bounds_in(main.controls().widget("Command3"), main.controls()),
+            Gdk::Rectangle(912, 16, 65, 41));
+  EXPECT_EQ(bounds_in(main.controls().widget("Text2"), main.controls()),
+            Gdk::Rectangle(8, 216, 97, 25));
+}
+
+}  // namespace
+}  // namespace brivane
