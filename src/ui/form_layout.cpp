@@ -203,13 +203,21 @@ void FormLayout::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, 
 
 // Every control is given exactly its box, also where its theme minimum is larger, so clicks
 // reach it only there; its drawing (a caption taller than the box, a border of a fraction of a
-// pixel at a larger font resolution) is cut off at the box's edges.
+// pixel at a larger font resolution) is cut off at the box's edges. A control shorter than its
+// minimum gets the baseline it would have if its minimum were centred on the box, so that its
+// text sits in the middle of what can be seen of it.
 void FormLayout::size_allocate_vfunc(int, int, int) {
   for (const auto& placed : placed_) {
     const auto box = box_of(scale_, *placed.row);
-    int ignored = 0;
+    int ignored = 0, min_height = 0, baseline = -1;
     placed.control->measure(Gtk::Orientation::HORIZONTAL, -1, ignored, ignored, ignored, ignored);
-    placed.control->size_allocate(Gtk::Allocation(box.x, box.y, box.width, box.height), -1);
+    placed.control->measure(Gtk::Orientation::VERTICAL, -1, min_height, ignored, baseline, ignored);
+    if (baseline >= 0 && min_height > box.height) {
+      baseline -= (min_height - box.height) / 2;
+    } else {
+      baseline = -1;
+    }
+    placed.control->size_allocate(Gtk::Allocation(box.x, box.y, box.width, box.height), baseline);
   }
 }
 

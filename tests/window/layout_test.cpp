@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/eventcontrollerkey.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "form_spec.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/x_screen.h"
 #include "windows.h"
 
 namespace brivane {
@@ -85,6 +87,37 @@ TEST_F(LayoutTest, EveryControlOccupiesExactlyItsTableBox) {
       EXPECT_EQ(describe(bounds_in(control, layout)), describe(table_box(row)))
           << core::window_kind_name(kind) << " " << row.name;
     }
+  }
+}
+
+// A text box is shorter than the toolkit's least height for its font: its text must still sit in
+// the middle of the box, not against its top edge.
+TEST_F(LayoutTest, TheTextOfEveryTextBoxSitsInTheMiddleOfItsBox) {
+  auto& window = shown(WindowKind::Main);
+  ASSERT_TRUE(testing::run_frames(window, 2));
+  auto& layout = window.controls();
+  for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5", "Text7"}) {
+    const Gdk::Rectangle box = table_box(*layout.form().find(name));
+    layout.entry(name).set_text("Hg日本");
+    ASSERT_TRUE(testing::run_frames(window, 2));
+    // Rows holding the text's ink: dark pixels away from the box's border.
+    const auto pixels = testing::pixels_on_screen(window, box);
+    int first = -1, last = -1;
+    for (int y = 2; y < box.get_height() - 2; ++y) {
+      for (int x = 3; x < box.get_width() - 3; ++x) {
+        const std::uint32_t pixel = pixels[y * box.get_width() + x];
+        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 96) {
+          first = first < 0 ? y : first;
+          last = y;
+        }
+      }
+    }
+    ASSERT_GE(first, 0) << name << " shows no text";
+    // The ink of a line need not be centred on its font's height; the address box's larger font
+    // has it two pixels low.
+    const double ink_middle = (first + last) / 2.0;
+    EXPECT_NEAR(ink_middle, (box.get_height() - 1) / 2.0, 2.0)
+        << name << ": text from row " << first << " to " << last << " of " << box.get_height();
   }
 }
 
