@@ -33,7 +33,7 @@ std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
     case core::WindowKind::Main:
     case core::WindowKind::Results:
     case core::WindowKind::Translation:
-      return std::make_unique<ui::BrowserWindow>(kind, engines_->make(), *this);
+      return ui::make_browser_window(kind, engines_->make(), *this);
     case core::WindowKind::HomeSettings:
       return std::make_unique<ui::SettingsDialog>(*this);
   }

@@ -14,6 +14,13 @@
 namespace brivane::ui {
 namespace {
 
+// Loads text as the user would have typed it into an address box.
+void open_typed_in(engine::Engine& engine, const std::string& text) {
+  if (const auto address = core::address_to_load(text, core::GoRule::WebAddress)) {
+    engine.navigate(*address);
+  }
+}
+
 // An update waits no longer than this for a frame.
 constexpr unsigned kLateUpdateMs = 100;
 
@@ -133,7 +140,7 @@ void AddressFollower::write(const std::string& address) {
 }
 
 BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine,
-                             Shell& shell)
+                             Shell& shell, std::optional<std::string> home_text)
     : FormWindow(kind, browser_traits(kind).form(), &engine->widget(), shell),
       traits_(browser_traits(kind)),
       engine_(std::move(engine)),
@@ -146,6 +153,7 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       home_settings_button_(controls().button("Command8")),
       address_box_(controls().entry("Text1")),
       home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
+      home_text_(std::move(home_text)),
       search_strip_(controls(), address_box_, traits_, shell,
                     [this] { address_follower_.update_now(); }),
       address_follower_(*this, address_box_, *engine_) {
@@ -174,11 +182,9 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
 }
 
 void BrowserWindow::run_load_step() {
-  if (!traits_.has_load_step) {
-    return;
+  if (home_text_) {
+    address_box_.set_text(*home_text_);
   }
-  address_box_.set_text(core::read_home_page());
-  open_typed(address_box_.get_text());
 }
 
 void BrowserWindow::load(const std::string& address) {
@@ -208,9 +214,7 @@ bool BrowserWindow::focus_address_box() {
 }
 
 void BrowserWindow::open_typed(const std::string& text) {
-  if (const auto address = core::address_to_load(text, core::GoRule::WebAddress)) {
-    engine_->navigate(*address);
-  }
+  open_typed_in(*engine_, text);
 }
 
 void BrowserWindow::on_back_button_clicked() {
@@ -244,6 +248,17 @@ void BrowserWindow::on_home_button_clicked() {
 
 void BrowserWindow::on_home_settings_button_clicked() {
   shell().show(core::WindowKind::HomeSettings);
+}
+
+std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,
+                                                   std::unique_ptr<engine::Engine> engine,
+                                                   Shell& shell) {
+  std::optional<std::string> home_text;
+  if (browser_traits(kind).has_load_step) {
+    home_text = core::read_home_page();
+    open_typed_in(*engine, *home_text);
+  }
+  return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::move(home_text));
 }
 
 }  // namespace brivane::ui

@@ -5,6 +5,7 @@
 #include <gtkmm/entry.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,10 @@ class AddressFollower : public sigc::trackable {
 // toolbar and address box acting on them, and its search strip.
 class BrowserWindow : public FormWindow {
  public:
-  BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell);
+  // `home_text` is the home page as read when the window was made, which `engine` is already
+  // loading; none for a window without a load step (see make_browser_window).
+  BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell,
+                std::optional<std::string> home_text);
 
   const BrowserTraits& traits() const { return traits_; }
   engine::Engine& engine() { return *engine_; }
@@ -106,10 +110,19 @@ class BrowserWindow : public FormWindow {
   Gtk::Button& home_button_;
   Gtk::Button& home_settings_button_;
   Gtk::Entry& address_box_;
-  Gtk::Entry* home_holder_;  // none on a window that holds no home address
+  Gtk::Entry* home_holder_;               // none on a window that holds no home address
+  std::optional<std::string> home_text_;  // what the load step puts into the address box
   // These go first, so none of their handlers outlives the engine or the controls they read.
   SearchStrip search_strip_;
   AddressFollower address_follower_;
 };
+
+// Makes the browser window of `kind` around `engine`. The first page needs only the engine: a
+// window with a load step has it start on the home page before the window is built, so that
+// the page's process starts meanwhile; the load step then shows the home page's text in the
+// address box.
+std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,
+                                                   std::unique_ptr<engine::Engine> engine,
+                                                   Shell& shell);
 
 }  // namespace brivane::ui

@@ -17,6 +17,7 @@ class FakeEngine : public engine::Engine {
     calls.push_back("navigate " + address);
     const auto* window = dynamic_cast<const Gtk::Window*>(view_.get_root());
     shown_at_navigate.push_back(window && window->get_visible());
+    in_window_at_navigate.push_back(window != nullptr);
   }
   void go_back() override { calls.push_back("back"); }
   void go_forward() override { calls.push_back("forward"); }
@@ -45,7 +46,8 @@ class FakeEngine : public engine::Engine {
   FakeEngine() : view_(*Gtk::make_managed<Gtk::DrawingArea>()) { view_.set_focusable(true); }
 
   std::vector<std::string> calls;
-  std::vector<bool> shown_at_navigate;  // whether the window was on screen at each navigate
+  std::vector<bool> shown_at_navigate;      // whether the window was on screen at each navigate
+  std::vector<bool> in_window_at_navigate;  // whether the page view was in a window yet
   std::string location;
   std::string notice_html;  // the last page of the program's own that it was asked to show
 

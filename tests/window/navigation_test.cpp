@@ -130,6 +130,10 @@ TEST_F(NavigationTest, LoadStepsOpenTheHomePageInTheMainAndTranslationWindowsOnl
   }
   EXPECT_EQ(entry(WindowKind::Results, "Text1").get_text(), "");
   EXPECT_TRUE(engine(WindowKind::Results).calls.empty()) << "the results window starts blank";
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Translation}) {
+    EXPECT_EQ(engine(kind).in_window_at_navigate, std::vector<bool>{false})
+        << "the home page waited for the window to be built";
+  }
 }
 
 TEST_F(NavigationTest, WithoutAHomePageFileTheMainWindowOpensEmpty) {
