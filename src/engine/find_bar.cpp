@@ -1,6 +1,7 @@
 #include "find_bar.h"
 
 #include "page_notice.h"
+#include "reader_names.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <webkit/webkit.h>
@@ -16,12 +17,8 @@ constexpr guint kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OP
 
 void name_button(Gtk::Button& button, const char* icon, const Glib::ustring& name) {
   button.set_icon_name(icon);
-  button.set_tooltip_text(name);
   button.add_css_class("flat");
-  Glib::Value<Glib::ustring> label;
-  label.init(Glib::Value<Glib::ustring>::value_type());
-  label.set(name);
-  button.update_property(Gtk::Accessible::Property::LABEL, label);
+  name_picture_button(button, name);
 }
 
 }  // namespace
@@ -35,10 +32,7 @@ FindBar::FindBar(WebKitFindController* finder)
   set_halign(Gtk::Align::END);
   set_valign(Gtk::Align::START);
   words_.set_width_chars(20);
-  Glib::Value<Glib::ustring> label;
-  label.init(Glib::Value<Glib::ustring>::value_type());
-  label.set("ページ内を検索");
-  words_.update_property(Gtk::Accessible::Property::LABEL, label);
+  set_reader_name(words_, "ページ内を検索");
   name_button(previous_, "go-up-symbolic", "前を検索");
   name_button(next_, "go-down-symbolic", "次を検索");
   name_button(close_, "window-close-symbolic", "閉じる");

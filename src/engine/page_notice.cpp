@@ -1,4 +1,5 @@
 #include "page_notice.h"
+#include "reader_names.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
@@ -67,14 +68,7 @@ class PageNotice::Line final : public Gtk::Box {
   unsigned long order() const { return order_; }
 
  private:
-  // The button shows only an icon: its tooltip and accessible name say what it does.
-  void name_button(const Glib::ustring& name) {
-    button_.set_tooltip_text(name);
-    Glib::Value<Glib::ustring> label;
-    label.init(Glib::Value<Glib::ustring>::value_type());
-    label.set(name);
-    button_.update_property(Gtk::Accessible::Property::LABEL, label);
-  }
+  void name_button(const Glib::ustring& name) { name_picture_button(button_, name); }
 
   void on_button_clicked() {
     if (!done_ && cancel_) {

@@ -8,6 +8,7 @@
 
 #include "form_style.h"
 #include "picture_face.h"
+#include "reader_names.h"
 
 namespace brivane::ui {
 namespace {
@@ -26,7 +27,9 @@ core::PixelBox box_of(const core::TwipScale& scale, const ControlSpec& row) {
 // Screen readers hear an empty label as nothing but the toolkit's type name: a label says
 // something to them only while it has text.
 void hide_from_readers_while_empty(Gtk::Label& label) {
-  const auto follow = [&label] { set_hidden_from_readers(label, label.get_label().empty()); };
+  const auto follow = [&label] {
+    engine::set_hidden_from_readers(label, label.get_label().empty());
+  };
   follow();
   label.property_label().signal_changed().connect(follow);
 }
@@ -66,10 +69,10 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view)
   }
 
   for (const auto& [control, name] : form.reader_names) {
-    set_reader_name(widget(control), name);
+    engine::set_reader_name(widget(control), to_ustring(name));
   }
   for (const auto holder : form.holders) {
-    set_hidden_from_readers(widget(holder), true);
+    engine::set_hidden_from_readers(widget(holder), true);
   }
   for (const auto& row : form.controls) {
     if (row.kind == ControlKind::Label &&
@@ -128,7 +131,7 @@ Gtk::Widget* FormLayout::make_control(const ControlSpec& row, Gtk::CheckButton*&
     case ControlKind::Image: {
       auto* image = Gtk::make_managed<PictureFace>(row.picture, scale_);
       image->property_accessible_role() = Gtk::Accessible::Role::IMG;
-      set_reader_name(*image, picture_text(row.picture));
+      engine::set_reader_name(*image, to_ustring(picture_text(row.picture)));
       return image;
     }
     case ControlKind::Browser:

@@ -7,6 +7,7 @@
 #include <gtkmm/window.h>
 
 #include "picture_face.h"
+#include "reader_names.h"
 
 // Registers the program's compiled-in pictures and icon.
 extern "C" void brivane_register_resource(void);
@@ -84,23 +85,8 @@ void apply_font(Gtk::Widget& control, FontRole font) {
   }
 }
 
-void set_reader_name(Gtk::Widget& control, std::string_view name) {
-  Glib::Value<Glib::ustring> label;
-  label.init(Glib::Value<Glib::ustring>::value_type());
-  label.set(to_ustring(name));
-  control.update_property(Gtk::Accessible::Property::LABEL, label);
-}
-
-void set_hidden_from_readers(Gtk::Widget& control, bool hidden) {
-  Glib::Value<bool> state;
-  state.init(Glib::Value<bool>::value_type());
-  state.set(hidden);
-  control.update_state(Gtk::Accessible::State::HIDDEN, state);
-}
-
 void describe_picture_button(Gtk::Button& button, Picture picture) {
-  button.set_tooltip_text(to_ustring(picture_text(picture)));
-  set_reader_name(button, picture_text(picture));
+  engine::name_picture_button(button, to_ustring(picture_text(picture)));
 }
 
 }  // namespace brivane::ui

@@ -27,12 +27,6 @@ inline Glib::ustring to_ustring(std::string_view text) {
 // Gives a control the font of its role.
 void apply_font(Gtk::Widget& control, FontRole font);
 
-// The name screen readers give a control.
-void set_reader_name(Gtk::Widget& control, std::string_view name);
-
-// Whether screen readers are told that a control is there; the control itself stays as it is.
-void set_hidden_from_readers(Gtk::Widget& control, bool hidden);
-
 // Tooltip and accessible name of a picture button, from what its picture shows.
 void describe_picture_button(Gtk::Button& button, Picture picture);
 
