@@ -20,12 +20,16 @@ namespace {
 
 // GTK draws windows with OpenGL when it can. Without a GPU that OpenGL runs in software:
 // measured here, it took twice as long to the first window and about 80 MB more than cairo,
-// which draws these fixed forms just as well. A renderer the user chose with GSK_RENDERER
-// always wins.
+// which draws these fixed forms just as well. Drawing with cairo, the toolkit needs no OpenGL at
+// all, yet it still loads and tries the software driver when it opens the display, about 20 ms
+// of every start (measured with perf); it is told not to. A renderer the user chose with
+// GSK_RENDERER, and the toolkit's debugging flags the user set, always win.
 void choose_renderer() {
-  if (!core::machine_has_usable_gpu()) {
-    g_setenv("GSK_RENDERER", "cairo", FALSE);
+  if (core::machine_has_usable_gpu() || g_getenv("GSK_RENDERER") != nullptr) {
+    return;
   }
+  g_setenv("GSK_RENDERER", "cairo", TRUE);
+  g_setenv("GDK_DEBUG", "gl-disable", FALSE);
 }
 
 std::optional<std::string_view> environment(const char* name) {

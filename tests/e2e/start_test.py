@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Start: the main window opens in place and loads the page the home page file names."""
 
+import glob
 import os
 import shutil
 
@@ -20,6 +21,18 @@ class StartTest(e2e.BrowserTestCase):
         windows = e2e.mapped_windows()
         self.assertEqual(windows, [main], self.program.report("other windows are on screen"))
         self.assertIsNone(self.program.process.poll(), self.program.report("program ended"))
+
+    def test_the_toolkit_does_not_try_opengl_on_a_machine_without_a_gpu(self):
+        # Without a GPU the windows are drawn with cairo. The page engine opens the software
+        # driver through EGL itself; the toolkit's own trial of OpenGL through GLX is skipped.
+        if glob.glob("/dev/dri/renderD*"):
+            self.skipTest("this machine has a GPU")
+        self.wait_for_window(e2e.MAIN_SIZE, "main")
+        self.wait_for_home_page()
+        with open(f"/proc/{self.program.process.pid}/maps", encoding="utf-8") as maps:
+            libraries = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+        glx = sorted(name for name in libraries if name.startswith("libGLX_mesa"))
+        self.assertEqual(glx, [], self.program.report("the toolkit tried OpenGL"))
 
 
 class UnusableDataFolderTest(e2e.BrowserTestCase):
