@@ -229,9 +229,11 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     run_user_action([this] { webkit_web_view_reload(view_.get()); });
   }
 
+  // WebKit shows nothing without an address for the page: one standing for no address is shown
+  // as the blank page, which the engine reports as no address.
   void show_notice_page(const std::string& html, const std::string& address) override {
-    webkit_web_view_load_alternate_html(view_.get(), html.c_str(),
-                                        address.empty() ? nullptr : address.c_str(), nullptr);
+    webkit_web_view_load_alternate_html(
+        view_.get(), html.c_str(), address.empty() ? kBlankPage.data() : address.c_str(), nullptr);
   }
 
   void find_in_page() override { find_bar_.open(); }
@@ -491,8 +493,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // again) would hold it back forever. When WebKit already knows the process does not answer,
   // it is ended first. Otherwise, when the request has not started a load within
   // kStartWithin, the page is asked for a trivial answer; with none within kAnswerWithin, its
-  // process is ended and the request made again on a fresh one. A new request from the user
-  // also lifts the limits on dialogs and printing.
+  // process is ended and the request made again on a fresh one. Only a page shown in the view
+  // can hold its process back: before any, the request may wait seconds for the process to
+  // start on a busy machine, and is left to it. A new request from the user also lifts the
+  // limits on dialogs and printing.
   void run_user_action(std::function<void()> action) {
     page_requests_reset();
     downloads_.user_gesture();
@@ -500,8 +504,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
       end_page_process();
     }
     user_action_started();
+    const bool page_shown = !committed_.empty();
     pending_action_ = std::move(action);
     pending_action_();
+    if (!page_shown) {
+      return;
+    }
     pending_deadline_ =
         Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitEngine::on_pending_action_late),
                                        std::chrono::milliseconds(kStartWithin).count());

@@ -209,6 +209,27 @@ TEST_F(WebKitEngineTest, TheNextEngineTakesOverTheViewReadiedForItAndAnUnusedOne
   window.unset_child();
 }
 
+// The program's own pages show in place of a page: as the page at an address, or standing for
+// no address, and nothing is fetched from the address.
+TEST_F(WebKitEngineTest, NoticePagesShowAsTheirAddressOrAsNoAddress) {
+  const struct {
+    const char* title;
+    std::string address;
+  } cases[] = {
+      {"お知らせ", ""},
+      {"接続できません", server_.url("/page")},
+      {"もう一度", ""},
+  };
+  for (const auto& [notice_title, address] : cases) {
+    engine_->show_notice_page(std::string("<!DOCTYPE html><meta charset=\"utf-8\"><title>") +
+                                  notice_title + "</title><p>本文",
+                              address);
+    ASSERT_TRUE(shows(notice_title)) << "for \"" << address << "\"";
+    EXPECT_EQ(engine_->location_url(), address);
+  }
+  EXPECT_EQ(server_.all_requests(), 0);
+}
+
 TEST_F(WebKitEngineTest, LoadsAServedPageAndReportsAsItLoads) {
   const std::string url = server_.url("/page");
   engine_->navigate(url);
