@@ -21,13 +21,6 @@ Windows::Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<v
           [this](std::unique_ptr<core::RegisteredWindow> window) { retire(std::move(window)); },
           std::move(end_program)) {}
 
-Windows::~Windows() {
-  sweep_.disconnect();
-  for (auto& timer : unused_prepared_window_) {
-    timer.disconnect();
-  }
-}
-
 std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
   switch (kind) {
     case core::WindowKind::Main:
@@ -92,10 +85,12 @@ void Windows::retire(std::unique_ptr<core::RegisteredWindow> window) {
   }
   retired_.push_back(std::move(window));
   if (!sweep_.connected()) {
-    sweep_ = Glib::signal_idle().connect([this] {
-      retired_.clear();
-      return false;
-    });
+    sweep_ = Glib::signal_idle().connect(sigc::track_obj(
+        [this] {
+          retired_.clear();
+          return false;
+        },
+        *this));
   }
 }
 

@@ -22,7 +22,6 @@ class Windows : public ui::Shell, public sigc::trackable {
   // starts that time again.
   Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<void()> end_program,
           std::chrono::milliseconds prepared_kept_for = engine::kPreparedKeptFor);
-  ~Windows() override;
 
   ui::BrowserWindow& browser(core::WindowKind kind) override;
   void show(core::WindowKind kind) override;

@@ -642,7 +642,6 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
  public:
   explicit WebKitEngines(std::chrono::milliseconds prepared_kept_for)
       : prepared_kept_for_(prepared_kept_for) {}
-  ~WebKitEngines() override { unused_.disconnect(); }
 
   std::unique_ptr<Engine> make() override {
     if (!prepared_) {
@@ -660,14 +659,15 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
     look_up_host_ahead(address);
     unused_.disconnect();
     unused_ = Glib::signal_timeout().connect(
-        [this] {
-          prepared_.reset();
-          return false;
-        },
-        prepared_kept_for_.count());
+        sigc::mem_fun(*this, &WebKitEngines::on_prepared_unused), prepared_kept_for_.count());
   }
 
  private:
+  bool on_prepared_unused() {
+    prepared_.reset();
+    return false;
+  }
+
   std::chrono::milliseconds prepared_kept_for_;
   GObjectPtr<WebKitWebView> prepared_;  // not in any window yet
   sigc::connection unused_;             // lets the prepared view go
