@@ -17,6 +17,8 @@ bash scripts/setup.sh
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVANE_SANITIZE=ON >/dev/null
 cmake --build build-sanitize -j "$(nproc)"
 
+# The user monkey runs two minutes here, where a fault of memory cannot pass unseen.
+export BRIVANE_MONKEY_SECONDS="${BRIVANE_MONKEY_SECONDS:-120}"
 checks="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"

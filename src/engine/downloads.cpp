@@ -132,6 +132,10 @@ void watch_downloads(WebKitWebView* view, DownloadWatch watch) {
                          [](gpointer data) { delete static_cast<DownloadWatch*>(data); });
 }
 
+void unwatch_downloads(WebKitWebView* view) {
+  g_object_set_data(G_OBJECT(view), kWatchKey, nullptr);
+}
+
 void cancel_download(WebKitDownload* download) {
   if (!running().contains(download)) {
     return;

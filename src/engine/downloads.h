@@ -33,6 +33,8 @@ struct DownloadWatch {
       report;
 };
 void watch_downloads(WebKitWebView* view, DownloadWatch watch);
+// The view's downloads are told to nobody any more.
+void unwatch_downloads(WebKitWebView* view);
 
 // Cancels `download` if it still runs and removes what it has written.
 void cancel_download(WebKitDownload* download);

@@ -18,6 +18,8 @@ void ensure_page_overlay_style() {
         ".brivane-page-notice { background-color: rgba(32, 32, 32, 0.85); color: white; "
         "padding: 2px 4px 2px 12px; border-radius: 4px; }"
         ".brivane-page-notice button { color: white; }"
+        ".brivane-page-dialog { background-color: @theme_bg_color; padding: 16px; "
+        "border-radius: 6px; box-shadow: 0 2px 8px rgba(0, 0, 0, 0.5); }"
         ".brivane-find-bar { background-color: @theme_bg_color; padding: 4px; "
         "border-radius: 4px; box-shadow: 0 1px 3px rgba(0, 0, 0, 0.4); }");
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), style,

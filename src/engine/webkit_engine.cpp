@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "crash_recovery.h"
 #include "downloads.h"
@@ -23,6 +24,8 @@
 #include "notice_pages.h"
 #include "page_notice.h"
 #include "page_rules.h"
+#include "page_watchdog.h"
+#include "script_dialogs.h"
 #include "unlabeled_pages.h"
 #include "web_session.h"
 #include "zoom_steps.h"
@@ -35,13 +38,8 @@ constexpr std::string_view kBlankPage = "about:blank";
 constexpr char kProgramWorld[] = "brivane";
 // A print request this soon after the user's click or key counts as the user's.
 constexpr std::chrono::seconds kUserInputCountsFor{1};
-// A request of the user's that has not started a load by then may be held back by a page that
-// no longer answers.
-constexpr std::chrono::seconds kStartWithin{2};
 // The page hands the focus back this soon after the Tab that walked off its end.
 constexpr std::chrono::seconds kTabLeavesWithin{2};
-// A page that does not answer a trivial script within this no longer answers at all.
-constexpr std::chrono::seconds kAnswerWithin{1};
 // The pointer over the page while it loads: busy, yet the page can still be used.
 constexpr char kBusyCursor[] = "progress";
 
@@ -110,17 +108,39 @@ class PageFrame final : public Gtk::Overlay {
   }
 };
 
+// Ends what the view still does for nobody when its engine goes: the window may still show the
+// view, and a load left running there would go on using the network for a page nobody sees, a
+// download would go on writing for nobody. Declared right after the view's handle, it runs once
+// every part listening to the view has let go, so nothing reports back into a half-gone engine.
+class ViewEnd {
+ public:
+  explicit ViewEnd(WebKitWebView* view) : view_(view) {}
+  ~ViewEnd() {
+    unwatch_downloads(view_);
+    webkit_web_view_stop_loading(view_);
+    cancel_downloads(view_);
+  }
+  ViewEnd(const ViewEnd&) = delete;
+  ViewEnd& operator=(const ViewEnd&) = delete;
+
+ private:
+  WebKitWebView* view_;
+};
+
 class WebKitEngine final : public Engine, public sigc::trackable {
  public:
   // `view` is a new page view; `process_started` tells whether its page process was started.
   WebKitEngine(GObjectPtr<WebKitWebView> view, bool process_started)
       : view_(std::move(view)),
+        view_end_(view_.get()),
         view_handlers_(view_.get()),
         frame_(*Gtk::make_managed<PageFrame>()),
         notice_(*Gtk::make_managed<PageNotice>()),
         find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
+        dialogs_(view_.get()),
         busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)),
-        page_process_started_(process_started) {
+        page_process_started_(process_started),
+        watchdog_(view_.get()) {
     // The page fills the frame; notices lie over it without taking its room.
     gtk_overlay_set_child(frame_.gobj(), GTK_WIDGET(view_.get()));
     // Screen readers name the page view by what it is, not by its type.
@@ -128,6 +148,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
                                    "Webページ", -1);
     frame_.add_overlay(notice_);
     frame_.add_overlay(find_bar_);
+    frame_.add_overlay(dialogs_.widget());
     watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
                                   sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
 
@@ -143,9 +164,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         {"permission-request", G_CALLBACK(&WebKitEngine::on_permission_request)},
         {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
         {"notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
-        {"script-dialog", G_CALLBACK(&WebKitEngine::on_script_dialog)},
         {"print", G_CALLBACK(&WebKitEngine::on_print)},
-        {"notify::is-web-process-responsive", G_CALLBACK(&WebKitEngine::on_responsive_changed)},
     };
     for (const auto& [signal, handler] : handlers) {
       view_handlers_.connect(signal, handler, this);
@@ -181,57 +200,53 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     failure_pages_ = std::make_unique<FailurePages>(view_.get());
   }
 
-  ~WebKitEngine() override {
-    // The window may still show the view; a load left running there would go on using the
-    // network for a page nobody sees, and a download would go on writing for nobody.
-    webkit_web_view_stop_loading(view_.get());
-    cancel_downloads(view_.get());
-  }
-
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;
 
   void navigate(const std::string& address) override {
-    // A load still starting (a new window's first page) is ended first, so the new address
-    // always wins over it.
-    run_user_action([this, address] {
-      webkit_web_view_stop_loading(view_.get());
-      webkit_web_view_load_uri(view_.get(), address.c_str());
-    });
+    run_user_action(
+        [view = view_.get(), address] { webkit_web_view_load_uri(view, address.c_str()); },
+        address);
   }
 
   void go_back() override {
-    if (webkit_web_view_can_go_back(view_.get())) {
-      run_user_action([this] { webkit_web_view_go_back(view_.get()); });
-    }
+    go_to(
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get())));
   }
 
   void go_forward() override {
-    if (webkit_web_view_can_go_forward(view_.get())) {
-      run_user_action([this] { webkit_web_view_go_forward(view_.get()); });
-    }
+    go_to(webkit_back_forward_list_get_forward_item(
+        webkit_web_view_get_back_forward_list(view_.get())));
   }
 
+  // Stop ends what the page is doing, not the limits on what it may ask for.
   void stop() override {
-    page_requests_reset();
+    watchdog_.forget();
     // A page that no longer answers cannot stop itself: its process goes, and a notice takes
     // its place.
     if (!webkit_web_view_get_is_web_process_responsive(view_.get())) {
       const std::string address = location_url();
-      end_page_process();
+      watchdog_.end_page_process();
       show_stopped_notice(address);
+      return;
+    }
+    // WebKit cannot stop a load it has been asked for and not yet started: the view would go
+    // on loading nothing for ever. Such a load is stopped as soon as it starts.
+    if (awaiting_start_) {
+      stop_when_started_ = true;
       return;
     }
     webkit_web_view_stop_loading(view_.get());
   }
 
   void refresh() override {
-    run_user_action([this] { webkit_web_view_reload(view_.get()); });
+    run_user_action([view = view_.get()] { webkit_web_view_reload(view); }, view_address());
   }
 
   // WebKit shows nothing without an address for the page: one standing for no address is shown
   // as the blank page, which the engine reports as no address.
   void show_notice_page(const std::string& html, const std::string& address) override {
+    watchdog_.forget();
     webkit_web_view_load_alternate_html(
         view_.get(), html.c_str(), address.empty() ? kBlankPage.data() : address.c_str(), nullptr);
   }
@@ -279,9 +294,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     return uri;
   }
 
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
-    engine->user_action_started();
+    engine->awaiting_start_ = false;
+    if (event == WEBKIT_LOAD_STARTED && std::exchange(engine->stop_when_started_, false)) {
+      webkit_web_view_stop_loading(view);
+    }
     if (event == WEBKIT_LOAD_COMMITTED) {
       engine->downloads_.page_loaded();
     }
@@ -295,7 +313,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // committed leaves the page that was shown.
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
-    engine->user_action_started();
+    engine->awaiting_start_ = false;
+    engine->stop_when_started_ = false;
     engine->report_location();
     return FALSE;
   }
@@ -379,8 +398,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     const std::string address = engine->location_url();
     // A blank view has nothing to bring back, and a page the engine ended itself is not
     // brought back.
-    if (address.empty() ||
-        (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && engine->ending_page_process_)) {
+    if (address.empty() || (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API &&
+                            engine->watchdog_.ending_page_process())) {
       return;
     }
     switch (engine->crash_recovery_.after_crash(core::CrashRecovery::Clock::now())) {
@@ -436,13 +455,6 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     return false;
   }
 
-  // Alerts, confirmations and prompts beyond the flood limit are answered at once, unseen: an
-  // alert as read, a confirmation or prompt as cancelled.
-  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer self) {
-    auto* engine = static_cast<WebKitEngine*>(self);
-    return engine->dialog_flood_.allow(core::RequestFlood::Clock::now()) ? FALSE : TRUE;
-  }
-
   // print() runs only right after the user's own click or key, and not again and again.
   static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
@@ -488,98 +500,34 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     }
   }
 
-  // What the user asks of the page (a load, back, forward, reload) needs the page's process. A
-  // process that no longer answers (an endless script, a dialog that comes back again and
-  // again) would hold it back forever. When WebKit already knows the process does not answer,
-  // it is ended first. Otherwise, when the request has not started a load within
-  // kStartWithin, the page is asked for a trivial answer; with none within kAnswerWithin, its
-  // process is ended and the request made again on a fresh one. Only a page shown in the view
-  // can hold its process back: before any, the request may wait seconds for the process to
-  // start on a busy machine, and is left to it. A new request from the user also lifts the
-  // limits on dialogs and printing.
-  void run_user_action(std::function<void()> action) {
-    page_requests_reset();
+  // A load the user asked for ends the one under way first, closes the page's dialogs and
+  // lifts the limits on dialogs and printing; the watchdog then sees it through. The load under
+  // way is ended before anything of the new one is set: WebKit may report its end from inside
+  // the call.
+  void run_user_action(const PageWatchdog::Action& action, const std::string& target) {
+    dialogs_.user_navigates();
+    print_flood_.reset();
     downloads_.user_gesture();
-    if (!webkit_web_view_get_is_web_process_responsive(view_.get())) {
-      end_page_process();
+    stop_when_started_ = false;
+    webkit_web_view_stop_loading(view_.get());
+    awaiting_start_ = true;
+    watchdog_.run(action, target, !committed_.empty());
+    if (!webkit_web_view_is_loading(view_.get())) {
+      awaiting_start_ = false;
     }
-    user_action_started();
-    const bool page_shown = !committed_.empty();
-    pending_action_ = std::move(action);
-    pending_action_();
-    if (!page_shown) {
+  }
+
+  // Goes to `item` of the history, the same one again when the watchdog runs it on a fresh
+  // page process.
+  void go_to(WebKitBackForwardListItem* item) {
+    if (item == nullptr) {
       return;
     }
-    pending_deadline_ =
-        Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitEngine::on_pending_action_late),
-                                       std::chrono::milliseconds(kStartWithin).count());
-  }
-
-  void user_action_started() {
-    pending_action_ = nullptr;
-    pending_deadline_.disconnect();
-    if (probe_) {
-      g_cancellable_cancel(probe_.get());
-      probe_.reset();
-    }
-  }
-
-  static void on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
-    auto* engine = static_cast<WebKitEngine*>(self);
-    if (!webkit_web_view_get_is_web_process_responsive(view) && engine->pending_action_) {
-      engine->retry_pending_action();
-    }
-  }
-
-  // The request has not started: a same-page move needs no load, a page that does not answer
-  // holds it back. Only the page's answer tells them apart.
-  bool on_pending_action_late() {
-    probe_ = GObjectPtr<GCancellable>(g_cancellable_new());
-    // The callback owns a reference of the cancellable: it runs (cancelled) also after the
-    // engine is gone.
-    webkit_web_view_evaluate_javascript(view_.get(), "0", -1, kProgramWorld, nullptr, probe_.get(),
-                                        &WebKitEngine::on_probe_answered,
-                                        g_object_ref(probe_.get()));
-    pending_deadline_ =
-        Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitEngine::on_probe_unanswered),
-                                       std::chrono::milliseconds(kAnswerWithin).count());
-    return false;
-  }
-
-  static void on_probe_answered(GObject* view, GAsyncResult* result, gpointer data) {
-    GObjectPtr<GCancellable> probe(static_cast<GCancellable*>(data));
-    JSCValue* value =
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-    if (value != nullptr) {
-      g_object_unref(value);
-    }
-    if (g_cancellable_is_cancelled(probe.get())) {
-      return;
-    }
-    // The page answers: it simply had nothing to load.
-    g_cancellable_cancel(probe.get());
-  }
-
-  bool on_probe_unanswered() {
-    if (probe_ && !g_cancellable_is_cancelled(probe_.get()) && pending_action_) {
-      retry_pending_action();
-    } else {
-      user_action_started();
-    }
-    return false;
-  }
-
-  void retry_pending_action() {
-    auto action = std::move(pending_action_);
-    user_action_started();
-    end_page_process();
-    action();
-  }
-
-  void end_page_process() {
-    ending_page_process_ = true;
-    webkit_web_view_terminate_web_process(view_.get());
-    ending_page_process_ = false;
+    const std::shared_ptr<WebKitBackForwardListItem> kept(
+        WEBKIT_BACK_FORWARD_LIST_ITEM(g_object_ref(item)), g_object_unref);
+    run_user_action([view = view_.get(),
+                     kept] { webkit_web_view_go_to_back_forward_list_item(view, kept.get()); },
+                    webkit_back_forward_list_item_get_uri(item));
   }
 
   bool may_start_download() { return downloads_.allow(); }
@@ -600,11 +548,6 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     }
   }
 
-  void page_requests_reset() {
-    dialog_flood_.reset();
-    print_flood_.reset();
-  }
-
   void show_stopped_notice(const std::string& address) {
     show_notice_page(core::stopped_page_notice(address), address);
   }
@@ -612,25 +555,25 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // The view's widget tree (the frame) owns it; this reference keeps it whole until the
   // handlers below are gone, whichever lets go first.
   GObjectPtr<WebKitWebView> view_;
+  ViewEnd view_end_;
   SignalHandlers view_handlers_;
   PageFrame& frame_;
   PageNotice& notice_;
   FindBar& find_bar_;
+  ScriptDialogs dialogs_;
   core::CrashRecovery crash_recovery_;
   GObjectPtr<GdkCursor> busy_cursor_;
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for
   std::string committed_;              // the address of the page on screen
-  bool ending_page_process_ = false;   // the engine itself is ending the page's process
   bool page_process_started_;          // by start_page_process(), before any load
-  core::RequestFlood dialog_flood_;
   core::RequestFlood print_flood_;
   core::DownloadAllowance downloads_;
   core::RequestFlood::Clock::time_point last_user_input_;
   std::optional<core::RequestFlood::Clock::time_point> tab_at_;  // Tab passed to the page
   bool tab_forward_ = true;
-  std::function<void()> pending_action_;  // asked of the page, not started yet
-  sigc::connection pending_deadline_;
-  GObjectPtr<GCancellable> probe_;  // asks a page that has not started the request if it answers
+  bool awaiting_start_ = false;     // a load the user asked for that WebKit has not started
+  bool stop_when_started_ = false;  // the user stopped it meanwhile
+  PageWatchdog watchdog_;
   // Both hold the view and listen to it; they go before the view's handle.
   std::unique_ptr<UnlabeledPages> unlabeled_pages_;
   std::unique_ptr<FailurePages> failure_pages_;

@@ -46,6 +46,15 @@ void click_at(int x, int y) {
       << command;
 }
 
+// Presses Escape on the test's own X display, with the pointer over the window, which then has
+// the keyboard.
+void press_escape() {
+  gint status = 0;
+  ASSERT_TRUE(g_spawn_command_line_sync("xdotool mousemove 400 300 key Escape", nullptr, nullptr,
+                                        &status, nullptr) &&
+              g_spawn_check_wait_status(status, nullptr));
+}
+
 class ServedPageTest : public testing::EngineInWindow {
  protected:
   void SetUp() override {
@@ -213,8 +222,8 @@ TEST_F(ServedPageTest, APageThatHoldsTheWindowNeverBlocksTheUsersNextPage) {
 }
 
 // Dialogs beyond the limit are answered unseen, so a page asking again and again goes on
-// without the user. The test stands in for the user: it answers (cancels) each dialog the
-// engine lets through before WebKit would show it.
+// without the user. The test stands in for the user: it cancels each dialog shown, with its
+// button or with Escape; neither lifts the limit, only the user's next page does.
 TEST_F(ServedPageTest, AFloodOfDialogsIsCutOffAfterThreeUntilTheUserNavigates) {
   const std::string asker =
       "<script>setTimeout(() => { let yes = 0;"
@@ -222,21 +231,34 @@ TEST_F(ServedPageTest, AFloodOfDialogsIsCutOffAfterThreeUntilTheUserNavigates) {
       "document.title = location.pathname + ' ' + yes; }, 50)</script>";
   server_.on("/asker", {html_page("asker", asker)});
   server_.on("/asker2", {html_page("asker2", asker)});
-  int shown = 0;
-  g_signal_connect(testing::page_view_in(engine_->widget().gobj()), "script-dialog",
-                   G_CALLBACK(+[](GObject*, gpointer, int* count) -> gboolean {
-                     ++*count;
-                     return TRUE;
-                   }),
-                   &shown);
-  engine_->navigate(server_.url("/asker"));
-  EXPECT_TRUE(run_until([&] { return title() == "/asker 0"; }, 10s)) << title();
-  EXPECT_EQ(shown, 3);
+  GtkWidget* frame = GTK_WIDGET(engine_->widget().gobj());
+  for (const bool with_escape : {false, true}) {
+    SCOPED_TRACE(with_escape ? "closed with Escape" : "closed with a button");
+    int shown = 0;
+    const auto answer_until = [&](const std::string& done) {
+      return run_until(
+          [&] {
+            // Each dialog counted once: the next one comes only after it is answered.
+            if (with_escape && testing::page_dialog_shown(frame)) {
+              ++shown;
+              press_escape();
+              EXPECT_TRUE(run_until([&] { return !testing::page_dialog_shown(frame); }, 5s));
+            } else if (testing::answer_page_dialog(frame, false)) {
+              ++shown;
+            }
+            return title() == done;
+          },
+          20s);
+    };
+    engine_->navigate(server_.url("/asker"));
+    EXPECT_TRUE(answer_until("/asker 0")) << title();
+    EXPECT_EQ(shown, 3);
 
-  // The user's next page may ask again, three times.
-  engine_->navigate(server_.url("/asker2"));
-  EXPECT_TRUE(run_until([&] { return title() == "/asker2 0"; }, 10s)) << title();
-  EXPECT_EQ(shown, 6);
+    // The user's next page may ask again, three times.
+    engine_->navigate(server_.url("/asker2"));
+    EXPECT_TRUE(answer_until("/asker2 0")) << title();
+    EXPECT_EQ(shown, 6);
+  }
 }
 
 // --- Find and zoom ------------------------------------------------------------------------

@@ -633,17 +633,18 @@ GtkWidget* find_button(GtkWidget* root, const char* label) {
   return nullptr;
 }
 
-TEST_F(PageHandlingTest, ThePagesOwnDialogsShowInTheView) {
+TEST_F(PageHandlingTest, ThePagesOwnDialogsShowOverThePage) {
   SignalCounter dialogs("script-dialog");
   engine_->navigate(server_.url("/start"));
   ASSERT_TRUE(shows("start"));
 
   run_script("setTimeout(() => { document.title = confirm('続けますか') ? 'yes' : 'no'; }, 0); 1");
-  GtkWidget* ok = nullptr;
-  ASSERT_TRUE(run_until([&] { return (ok = find_button(GTK_WIDGET(view_), "_OK")) != nullptr; }));
+  GtkWidget* frame = GTK_WIDGET(engine_->widget().gobj());
+  ASSERT_TRUE(run_until([&] { return testing::page_dialog_shown(frame); }));
   EXPECT_EQ(dialogs.count(), 1);
-  g_signal_emit_by_name(ok, "clicked");
+  ASSERT_TRUE(testing::answer_page_dialog(frame, true));
   EXPECT_TRUE(shows("yes"));
+  EXPECT_FALSE(testing::page_dialog_shown(frame));
 }
 
 TEST_F(PageHandlingTest, ALoginShowsTheEnginesLoginDialog) {

@@ -46,7 +46,8 @@ inline Reply redirect(const std::string& location) {
 
 // Serves fixed answers on 127.0.0.1 from the test's own main loop, over TLS when given a
 // certificate, and counts the requests per path. An unknown path gets a page titled by its
-// path; "/slow" is answered only by finish_slow_pages().
+// path; "/slow" is answered only by finish_slow_pages(); "/stalled" sends the start of a page
+// titled "stalled" at once and the rest only on finish_slow_pages().
 class PageServer {
  public:
   explicit PageServer(GTlsCertificate* certificate = nullptr)
@@ -69,6 +70,9 @@ class PageServer {
 
   ~PageServer() {
     for (SoupServerMessage* message : slow_) {
+      g_object_unref(message);
+    }
+    for (SoupServerMessage* message : stalled_) {
       g_object_unref(message);
     }
     soup_server_disconnect(server_);
@@ -113,6 +117,11 @@ class PageServer {
     }
     return sum;
   }
+  // The query of the last request for `path`.
+  std::string query_of(const std::string& path) const {
+    const auto found = queries_.find(path);
+    return found == queries_.end() ? "" : found->second;
+  }
   // The Cookie header of the last request for `path`.
   std::string cookie(const std::string& path) const {
     const auto found = cookies_.find(path);
@@ -140,6 +149,14 @@ class PageServer {
       g_object_unref(message);
     }
     slow_.clear();
+    for (SoupServerMessage* message : stalled_) {
+      SoupMessageBody* body = soup_server_message_get_response_body(message);
+      soup_message_body_append(body, SOUP_MEMORY_STATIC, "</body></html>", 14);
+      soup_message_body_complete(body);
+      soup_server_message_unpause(message);
+      g_object_unref(message);
+    }
+    stalled_.clear();
   }
 
  private:
@@ -157,6 +174,8 @@ class PageServer {
                          gpointer data) {
     auto* self = static_cast<PageServer*>(data);
     ++self->requests_[path];
+    const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+    self->queries_[path] = query != nullptr ? query : "";
     const char* cookie =
         soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cookie");
     self->cookies_[path] = cookie != nullptr ? cookie : "";
@@ -173,9 +192,28 @@ class PageServer {
       soup_server_message_pause(message);
       return;
     }
+    if (std::string_view(path) == "/stalled") {
+      self->stall(message);
+      return;
+    }
     const auto found = self->replies_.find(path);
     answer(message, found != self->replies_.end() ? found->second
                                                   : Reply{html_page(std::string(path).substr(1))});
+  }
+
+  // Sends the head of a page, padded so that the engine shows it at once, and holds the rest.
+  void stall(SoupServerMessage* message) {
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    soup_message_headers_set_content_type(headers, "text/html", nullptr);
+    const std::string head =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>stalled</title>"
+        "</head><body>" +
+        std::string(4096, ' ') + "<p>stalled</p>";
+    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY,
+                             head.data(), head.size());
+    stalled_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
   }
 
   SoupServer* server_;
@@ -184,8 +222,10 @@ class PageServer {
   std::map<std::string, Reply> replies_;
   std::map<std::string, int> requests_;
   std::map<std::string, std::string> cookies_;
+  std::map<std::string, std::string> queries_;
   std::map<std::string, Reply::Headers> request_headers_;
   std::vector<SoupServerMessage*> slow_;
+  std::vector<SoupServerMessage*> stalled_;
   std::pair<std::string, std::string> login_;
 };
 
