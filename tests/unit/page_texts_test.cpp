@@ -217,6 +217,7 @@ TEST(NoticePages, TranslationRefusalSaysWhyForEachReason) {
       TranslationRefusal::NotWebPage,     TranslationRefusal::ThisComputer,
       TranslationRefusal::PrivateNetwork, TranslationRefusal::LinkLocal,
       TranslationRefusal::LocalName,      TranslationRefusal::OddNumericHost,
+      TranslationRefusal::SpecialAddress,
   };
   std::set<std::string> pages;
   for (TranslationRefusal refusal : refusals) {

@@ -241,13 +241,12 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     if (windows->find(WindowKind::Translation)) {
       close(WindowKind::Translation);
     }
-    const std::string page = "http://example.com/a?b=1&c=2#top";
-    controls(from).entry("Text1").set_text(page);
+    controls(from).entry("Text1").set_text("http://example.com/a?b=1&c=2#top");
     forget_calls();
     testing::click(controls(from).button("Command7"));
-    EXPECT_EQ(
-        engine(WindowKind::Translation).calls,
-        (Calls{"navigate http://home.example.test", "navigate " + core::translation_request(page)}))
+    EXPECT_EQ(engine(WindowKind::Translation).calls,
+              (Calls{"navigate http://home.example.test",
+                     "navigate " + core::translation_request("http://example.com/a?b=1&c=2")}))
         << "the new window's load step runs first; the translation replaces it";
     EXPECT_TRUE(shown(WindowKind::Translation));
     EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
