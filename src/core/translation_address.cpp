@@ -183,11 +183,11 @@ std::optional<Refusal> host_refusal(const std::string& name) {
 TranslationSource translation_source(std::string_view box_text) {
   const auto address = address_to_load(box_text, GoRule::WebAddress);
   if (!address) {
-    return {std::string(box_text), Refusal::NotWebPage};
+    return {std::string(box_text), Refusal::NotWebPage, {}};
   }
   const OwnedUri uri(g_uri_parse(address->c_str(), kKeepAsWritten, nullptr));
   if (!uri) {
-    return {*address, Refusal::NotWebPage};
+    return {*address, Refusal::NotWebPage, {}};
   }
   // The fragment never reaches the page's server either, and pages keep secrets there
   // ("#access_token=...").
@@ -197,9 +197,24 @@ TranslationSource translation_source(std::string_view box_text) {
   const std::string_view scheme = g_uri_get_scheme(uri.get());
   const auto host = comparable_host(g_uri_get_host(uri.get()));
   if ((scheme != "http" && scheme != "https") || !host) {
-    return {sent.get(), Refusal::NotWebPage};
+    return {sent.get(), Refusal::NotWebPage, {}};
   }
-  return {sent.get(), host_refusal(*host)};
+  if (const auto refusal = host_refusal(*host)) {
+    return {sent.get(), refusal, {}};
+  }
+  const bool is_name = !g_hostname_is_ip_address(host->c_str());
+  return {sent.get(), std::nullopt, is_name ? *host : std::string()};
+}
+
+std::optional<TranslationRefusal> resolved_host_refusal(std::span<const std::string> addresses) {
+  for (const std::string& text : addresses) {
+    if (OwnedAddress address{g_inet_address_new_from_string(text.c_str())}) {
+      if (const auto refusal = address_refusal(std::move(address))) {
+        return refusal;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace brivane::core

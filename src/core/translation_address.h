@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,19 @@ struct TranslationSource {
   // names. Text that is no address at all is kept as it is.
   std::string address;
   std::optional<TranslationRefusal> refusal;  // set: nothing is sent
+  // Set when the address may be sent and its host is a name rather than an address: the name
+  // (ASCII, lower case) whose addresses decide, where the page's requests go out directly
+  // (see resolved_host_refusal).
+  std::string host_name;
 };
 
 // Reads `box_text` as the Go button does (text without a scheme is a web address) and decides
 // whether the translation service may be sent it.
 TranslationSource translation_source(std::string_view box_text);
+
+// Why an address is not sent whose host name the user's system resolves to `addresses` (IP
+// addresses as text): a name that leads into this computer or the user's network is one of
+// that network's own, whatever it looks like. None: it may be sent.
+std::optional<TranslationRefusal> resolved_host_refusal(std::span<const std::string> addresses);
 
 }  // namespace brivane::core

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace brivane::core {
 namespace {
@@ -148,6 +150,49 @@ TEST(TranslationSource, RefusesAddressesTheServiceCouldNotFetch) {
     const auto source = translation_source(box);
     EXPECT_EQ(source.address, address) << "box: " << box;
     EXPECT_EQ(source.refusal, refusal) << "box: " << box;
+  }
+}
+
+TEST(TranslationSource, NamesTheHostToAskTheSystemAboutOnlyForANameItWouldSend) {
+  const struct {
+    const char* box;
+    const char* host_name;  // empty: nothing to ask
+  } cases[] = {
+      {"http://Example.COM./a", "example.com"},
+      {"10.0.0.1.nip.io/x", "10.0.0.1.nip.io"},
+      {"http://日本語.jp/", "xn--wgv71a119e.jp"},
+      {"http://alice:pw@www.example.com:8080/", "www.example.com"},
+      // An address decides by itself.
+      {"http://8.8.8.8/", ""},
+      {"http://[2001:db8::1]/", ""},
+      // Refused already.
+      {"http://router.lan/", ""},
+      {"file:///etc/hosts", ""},
+  };
+  for (const auto& [box, host_name] : cases) {
+    EXPECT_EQ(translation_source(box).host_name, host_name) << "box: " << box;
+  }
+}
+
+TEST(ResolvedHostRefusal, RefusesANameThatLeadsIntoThisComputerOrTheUsersNetwork) {
+  const struct {
+    std::vector<std::string> addresses;
+    std::optional<Refusal> refusal;
+  } cases[] = {
+      {{"93.184.216.34"}, kSent},
+      {{"2606:2800:220:1:248:1893:25c8:1946", "93.184.216.34"}, kSent},
+      {{}, kSent},
+      {{"10.0.0.1"}, Refusal::PrivateNetwork},
+      {{"93.184.216.34", "127.0.0.1"}, Refusal::ThisComputer},
+      {{"::1"}, Refusal::ThisComputer},
+      {{"fe80::1"}, Refusal::LinkLocal},
+      {{"::ffff:192.168.178.1"}, Refusal::PrivateNetwork},
+      {{"fd00::1"}, Refusal::PrivateNetwork},
+      {{"224.0.0.251"}, Refusal::SpecialAddress},
+  };
+  for (const auto& [addresses, refusal] : cases) {
+    EXPECT_EQ(resolved_host_refusal(addresses), refusal)
+        << "first address: " << (addresses.empty() ? "none" : addresses.front());
   }
 }
 
