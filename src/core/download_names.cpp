@@ -19,8 +19,9 @@ constexpr std::string_view kUnnamed = "download";
 // The engine's name for the file a download is written into before it gets its own name.
 constexpr std::string_view kPartialSuffix = ".wkdownload";
 
-// Drops NUL, control characters and invisible formatting (a right-to-left override can disguise
-// an extension); other bytes that are not UTF-8 become U+FFFD.
+// Drops NUL, control characters, the line and paragraph separators (U+2028, U+2029: line breaks
+// in all but name) and invisible formatting (a right-to-left override can disguise an
+// extension); other bytes that are not UTF-8 become U+FFFD.
 std::string visible_characters(std::string_view text) {
   std::string bytes(text);
   std::erase(bytes, '\0');
@@ -28,7 +29,8 @@ std::string visible_characters(std::string_view text) {
   std::string kept;
   for (const gchar* p = valid; *p != '\0'; p = g_utf8_next_char(p)) {
     const GUnicodeType type = g_unichar_type(g_utf8_get_char(p));
-    if (type != G_UNICODE_CONTROL && type != G_UNICODE_FORMAT) {
+    if (type != G_UNICODE_CONTROL && type != G_UNICODE_FORMAT && type != G_UNICODE_LINE_SEPARATOR &&
+        type != G_UNICODE_PARAGRAPH_SEPARATOR) {
       kept.append(p, static_cast<const char*>(g_utf8_next_char(p)));
     }
   }

@@ -12,9 +12,9 @@ namespace brivane::core {
 std::filesystem::path downloads_folder();
 
 // The name a download suggests, made safe to save under in the downloads folder: only what
-// follows the last '/' or '\', without control or invisible formatting characters, surrounding
-// spaces or leading dots (so it is never hidden and never climbs out of the folder), and short
-// enough for the file system. Nothing left gives "download".
+// follows the last '/' or '\', without control, line break or invisible formatting characters,
+// surrounding spaces or leading dots (so it is never hidden and never climbs out of the folder),
+// and short enough for the file system. Nothing left gives "download".
 std::string safe_download_name(std::string_view suggested);
 
 // A path in `folder` for `name` that no file takes (a dangling link or the engine's partial

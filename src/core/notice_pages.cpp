@@ -95,6 +95,8 @@ const char* refusal_reason(TranslationRefusal refusal) {
              "使われます。";
     case TranslationRefusal::OddNumericHost:
       return "場所を表す数字が、ふつうの IP アドレスの形（192.0.2.1 のような形）ではありません。";
+    case TranslationRefusal::SpecialAddress:
+      return "ウェブのサーバーには使われない、特別な用途の IP アドレスです。";
   }
   return "";
 }

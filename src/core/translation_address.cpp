@@ -20,9 +20,11 @@ using OwnedString = std::unique_ptr<char, Release<g_free>>;
 using OwnedAddress = std::unique_ptr<GInetAddress, Release<g_object_unref>>;
 using OwnedMask = std::unique_ptr<GInetAddressMask, Release<g_object_unref>>;
 
-// Path, query and fragment are sent exactly as the page's address has them.
-constexpr auto kKeepAsWritten = static_cast<GUriFlags>(
-    G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY | G_URI_FLAGS_ENCODED_FRAGMENT);
+// Path and query are sent exactly as the page's address has them. A '%' that starts no escape
+// ("?q=100%") is kept as it stands, as the engine keeps it in the pages it loads.
+constexpr auto kKeepAsWritten =
+    static_cast<GUriFlags>(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY |
+                           G_URI_FLAGS_ENCODED_FRAGMENT | G_URI_FLAGS_PARSE_RELAXED);
 
 struct AddressRange {
   const char* range;
@@ -43,20 +45,43 @@ constexpr AddressRange kUnreachableRanges[] = {
     {"fec0::/10",      Refusal::PrivateNetwork},  // the former site-local
     {"169.254.0.0/16", Refusal::LinkLocal},
     {"fe80::/10",      Refusal::LinkLocal},
+    {"224.0.0.0/4",    Refusal::SpecialAddress},  // multicast
+    {"240.0.0.0/4",    Refusal::SpecialAddress},  // reserved, and the broadcast address
 };
 // clang-format on
 
+// Every IPv6 address a web server on the Internet can have lies in global unicast.
+constexpr char kGlobalUnicast[] = "2000::/3";
+
 // Names that only ever mean something on the user's own computer or network.
-struct NameSuffix {
-  std::string_view suffix;
+struct KnownName {
+  std::string_view name;
   Refusal refusal;
 };
 
-constexpr NameSuffix kUnreachableNames[] = {
+constexpr KnownName kUnreachableNames[] = {
+    {"localhost", Refusal::ThisComputer},
+    {"localhost.localdomain", Refusal::ThisComputer},
+    {"home.arpa", Refusal::PrivateNetwork},
+    // A common home router's own name.
+    {"fritz.box", Refusal::PrivateNetwork},
+};
+
+// Endings of such names: every name under them. The first that fits decides.
+constexpr KnownName kUnreachableEndings[] = {
     {".localhost", Refusal::ThisComputer},
+    {".localhost.localdomain", Refusal::ThisComputer},
     {".local", Refusal::LinkLocal},
     {".internal", Refusal::PrivateNetwork},
     {".home.arpa", Refusal::PrivateNetwork},
+    // Never given out on the Internet, and used by home routers and office networks.
+    {".lan", Refusal::PrivateNetwork},
+    {".home", Refusal::PrivateNetwork},
+    {".corp", Refusal::PrivateNetwork},
+    {".intranet", Refusal::PrivateNetwork},
+    {".private", Refusal::PrivateNetwork},
+    {".localdomain", Refusal::PrivateNetwork},
+    {".fritz.box", Refusal::PrivateNetwork},
 };
 
 constexpr std::string_view kDigits = "0123456789";
@@ -82,47 +107,72 @@ OwnedAddress unmapped(OwnedAddress address) {
   return OwnedAddress(g_inet_address_new_from_bytes(bytes + 12, G_SOCKET_FAMILY_IPV4));
 }
 
-std::optional<Refusal> address_refusal(GInetAddress* address) {
+bool in_range(const char* range, GInetAddress* address) {
+  const OwnedMask mask(g_inet_address_mask_new_from_string(range, nullptr));
+  return g_inet_address_mask_matches(mask.get(), address);
+}
+
+std::optional<Refusal> address_refusal(OwnedAddress address) {
+  address = unmapped(std::move(address));
   for (const auto& [range, refusal] : kUnreachableRanges) {
-    const OwnedMask mask(g_inet_address_mask_new_from_string(range, nullptr));
-    if (g_inet_address_mask_matches(mask.get(), address)) {
+    if (in_range(range, address.get())) {
       return refusal;
     }
+  }
+  if (g_inet_address_get_family(address.get()) == G_SOCKET_FAMILY_IPV6 &&
+      !in_range(kGlobalUnicast, address.get())) {
+    return Refusal::SpecialAddress;
   }
   return std::nullopt;
 }
 
-// `host` as the URI parser gave it: decoded, international names already in ASCII form.
-std::optional<Refusal> host_refusal(const char* host) {
+// `host` as the URI parser gave it (decoded, international names already in ASCII form) in
+// the form the rules read: ASCII, lower case, without a final dot or an IPv6 zone. None: no
+// host a web page can have.
+std::optional<std::string> comparable_host(const char* host) {
   if (host == nullptr || *host == '\0') {
-    return Refusal::NotWebPage;
+    return std::nullopt;
   }
-  // Compatibility forms (full-width digits and letters) become what they stand for.
+  // Compatibility forms (full-width digits, letters and dots) become what they stand for.
   const OwnedString ascii(g_hostname_to_ascii(host));
   if (!ascii) {
-    return Refusal::NotWebPage;
+    return std::nullopt;
   }
   const OwnedString lower(g_ascii_strdown(ascii.get(), -1));
-  std::string_view name = lower.get();
-  // A zone ("fe80::1%eth0") only names the network interface; a final dot changes nothing.
-  name = name.substr(0, name.find('%'));
-  if (name.ends_with('.')) {
-    name.remove_suffix(1);
+  std::string name = lower.get();
+  if (const auto percent = name.find('%'); percent != std::string::npos) {
+    // A zone ("fe80::1%eth0") only names an IPv6 address's network interface; in a name, a '%'
+    // that the parser left alone starts no escape.
+    if (name.find(':') == std::string::npos) {
+      return std::nullopt;
+    }
+    name.erase(percent);
   }
-  const std::string bare(name);
-  if (OwnedAddress address{g_inet_address_new_from_string(bare.c_str())}) {
-    return address_refusal(unmapped(std::move(address)).get());
+  if (name.ends_with('.')) {
+    name.pop_back();
+  }
+  return name;
+}
+
+// Why a host in comparable form is not sent, by what it says itself.
+std::optional<Refusal> host_refusal(const std::string& name) {
+  if (OwnedAddress address{g_inet_address_new_from_string(name.c_str())}) {
+    return address_refusal(std::move(address));
   }
   if (ends_in_number(name)) {
     return Refusal::OddNumericHost;
   }
-  const std::string dotted = "." + bare;
-  for (const auto& [suffix, refusal] : kUnreachableNames) {
-    if (dotted.ends_with(suffix)) {
+  for (const auto& [local, refusal] : kUnreachableNames) {
+    if (name == local) {
       return refusal;
     }
   }
-  if (name.find('.') == std::string_view::npos) {
+  for (const auto& [ending, refusal] : kUnreachableEndings) {
+    if (name.ends_with(ending)) {
+      return refusal;
+    }
+  }
+  if (name.find('.') == std::string::npos) {
     return Refusal::LocalName;
   }
   return std::nullopt;
@@ -133,21 +183,38 @@ std::optional<Refusal> host_refusal(const char* host) {
 TranslationSource translation_source(std::string_view box_text) {
   const auto address = address_to_load(box_text, GoRule::WebAddress);
   if (!address) {
-    return {std::string(box_text), Refusal::NotWebPage};
+    return {std::string(box_text), Refusal::NotWebPage, {}};
   }
   const OwnedUri uri(g_uri_parse(address->c_str(), kKeepAsWritten, nullptr));
   if (!uri) {
-    return {*address, Refusal::NotWebPage};
+    return {*address, Refusal::NotWebPage, {}};
   }
-  const OwnedString without_user(g_uri_join(kKeepAsWritten, g_uri_get_scheme(uri.get()), nullptr,
-                                            g_uri_get_host(uri.get()), g_uri_get_port(uri.get()),
-                                            g_uri_get_path(uri.get()), g_uri_get_query(uri.get()),
-                                            g_uri_get_fragment(uri.get())));
+  // The fragment never reaches the page's server either, and pages keep secrets there
+  // ("#access_token=...").
+  const OwnedString sent(g_uri_join(
+      kKeepAsWritten, g_uri_get_scheme(uri.get()), nullptr, g_uri_get_host(uri.get()),
+      g_uri_get_port(uri.get()), g_uri_get_path(uri.get()), g_uri_get_query(uri.get()), nullptr));
   const std::string_view scheme = g_uri_get_scheme(uri.get());
-  if (scheme != "http" && scheme != "https") {
-    return {without_user.get(), Refusal::NotWebPage};
+  const auto host = comparable_host(g_uri_get_host(uri.get()));
+  if ((scheme != "http" && scheme != "https") || !host) {
+    return {sent.get(), Refusal::NotWebPage, {}};
   }
-  return {without_user.get(), host_refusal(g_uri_get_host(uri.get()))};
+  if (const auto refusal = host_refusal(*host)) {
+    return {sent.get(), refusal, {}};
+  }
+  const bool is_name = !g_hostname_is_ip_address(host->c_str());
+  return {sent.get(), std::nullopt, is_name ? *host : std::string()};
+}
+
+std::optional<TranslationRefusal> resolved_host_refusal(std::span<const std::string> addresses) {
+  for (const std::string& text : addresses) {
+    if (OwnedAddress address{g_inet_address_new_from_string(text.c_str())}) {
+      if (const auto refusal = address_refusal(std::move(address))) {
+        return refusal;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace brivane::core

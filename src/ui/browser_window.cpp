@@ -154,6 +154,7 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       address_box_(controls().entry("Text1")),
       home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
       home_text_(std::move(home_text)),
+      translator_(*engine_),
       search_strip_(controls(), address_box_, traits_, shell,
                     [this] { address_follower_.update_now(); }),
       address_follower_(*this, address_box_, *engine_) {
@@ -188,10 +189,12 @@ void BrowserWindow::run_load_step() {
 }
 
 void BrowserWindow::load(const std::string& address) {
+  translator_.cancel();
   engine_->navigate(address);
 }
 
 void BrowserWindow::show_notice_page(const std::string& html) {
+  translator_.cancel();
   engine_->show_notice_page(html, "");
 }
 
@@ -214,29 +217,35 @@ bool BrowserWindow::focus_address_box() {
 }
 
 void BrowserWindow::open_typed(const std::string& text) {
+  translator_.cancel();
   open_typed_in(*engine_, text);
 }
 
 void BrowserWindow::on_back_button_clicked() {
+  translator_.cancel();
   engine_->go_back();
 }
 
 void BrowserWindow::on_forward_button_clicked() {
+  translator_.cancel();
   engine_->go_forward();
 }
 
 void BrowserWindow::on_go_button_clicked() {
   address_follower_.resume();
   if (const auto address = core::address_to_load(address_box_.get_text().raw(), traits_.go)) {
+    translator_.cancel();
     engine_->navigate(*address);
   }
 }
 
 void BrowserWindow::on_stop_button_clicked() {
+  translator_.cancel();
   engine_->stop();
 }
 
 void BrowserWindow::on_refresh_button_clicked() {
+  translator_.cancel();
   engine_->refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "gobject_handles.h"
 #include "page_engine.h"
 #include "search_strip.h"
+#include "translator.h"
 
 namespace brivane::ui {
 
@@ -80,6 +81,9 @@ class BrowserWindow : public FormWindow {
   void load(const std::string& address);
   // Shows one of the program's own pages in this window's page view, standing for no address.
   void show_notice_page(const std::string& html);
+  // Translates, in this window's page view, the page that `box_text` (an address box's text)
+  // names, or shows why it is not sent (see Translator).
+  void translate(const std::string& box_text) { translator_.translate(box_text); }
   // Keeps `address` in the window's home address holder and opens what the holder then holds.
   void go_home(const std::string& address);
   // The suffix the window's Google searches end with.
@@ -113,6 +117,8 @@ class BrowserWindow : public FormWindow {
   Gtk::Entry* home_holder_;               // none on a window that holds no home address
   std::optional<std::string> home_text_;  // what the load step puts into the address box
   // These go first, so none of their handlers outlives the engine or the controls they read.
+  // Whatever the window loads drops a translation still waiting for its host name.
+  Translator translator_;
   SearchStrip search_strip_;
   AddressFollower address_follower_;
 };

@@ -7,8 +7,6 @@
 
 #include "browser_window.h"
 #include "form_style.h"
-#include "notice_pages.h"
-#include "translation_address.h"
 
 namespace brivane::ui {
 namespace {
@@ -128,14 +126,8 @@ void SearchStrip::on_mode_toggled(const Mode& mode) {
 
 void SearchStrip::on_translate_button_clicked() {
   update_address_box_();
-  const auto source = core::translation_source(address_box_.get_text().raw());
-  // Obtaining a new translation window runs its load step first; what is shown now replaces it.
-  auto& translation = shell_.browser(WindowKind::Translation);
-  if (source.refusal) {
-    translation.show_notice_page(core::translation_refused_page(source.address, *source.refusal));
-  } else {
-    translation.load(core::translation_request(source.address));
-  }
+  // Obtaining a new translation window runs its load step first; the translation replaces it.
+  shell_.browser(WindowKind::Translation).translate(address_box_.get_text().raw());
   if (!traits_.translates_in_place) {
     shell_.show(WindowKind::Translation);
   }

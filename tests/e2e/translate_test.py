@@ -73,6 +73,26 @@ class TranslateTest(e2e.BrowserTestCase):
         self.assertNotIn("hunter2", request.target)
         self.assertNotIn("alice", request.target)
 
+    def assert_translated_as(self, page, sent):
+        """Loads `page` in the main window, translates it and checks that `sent` went."""
+        self.open_address(page)
+        self.wait_for_page(page)
+        request = self.translate()
+        self.assert_sent(request, sent)
+        return request
+
+    def test_the_fragment_stays_behind(self):
+        request = self.assert_translated_as(
+            "http://accounts.example.net/done.html#access_token=s3cret",
+            "http://accounts.example.net/done.html",
+        )
+        self.assertNotIn("s3cret", request.target)
+
+    def test_a_lone_percent_sign_is_sent_as_it_stands(self):
+        self.assert_translated_as(
+            "http://shop.example.org/find?q=100%", "http://shop.example.org/find?q=100%"
+        )
+
     def test_a_page_on_this_computer_is_not_sent(self):
         self.open_address(self.server.url("/other.html"))
         self.wait_for_page(self.server.url("/"))

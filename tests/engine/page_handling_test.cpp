@@ -328,6 +328,8 @@ TEST_F(DownloadTest, HostileNamesAreMadeSafeAndNothingLandsOutsideTheFolder) {
       {"attachment; filename=\".bashrc\"", "bashrc"},
       {"attachment; filename=\"/tmp/abs.txt\"", "abs.txt"},
       {"attachment; filename*=UTF-8''..%2F..%2Fencoded.txt", "encoded.txt"},
+      // U+2028 and U+2029 break lines wherever the name is shown or listed.
+      {"attachment; filename*=UTF-8''two%E2%80%A8lines%E2%80%A9.txt", "twolines.txt"},
   };
   int n = 0;
   for (const auto& [disposition, safe] : cases) {
@@ -341,7 +343,7 @@ TEST_F(DownloadTest, HostileNamesAreMadeSafeAndNothingLandsOutsideTheFolder) {
     if (entry.is_regular_file() && entry.path().parent_path() != downloads()) {
       const std::string name = entry.path().filename().string();
       EXPECT_TRUE(name != "x" && name != "bashrc" && name != ".bashrc" && name != "abs.txt" &&
-                  name != "encoded.txt")
+                  name != "encoded.txt" && name != "twolines.txt")
           << entry.path();
     }
   }

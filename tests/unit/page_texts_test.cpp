@@ -45,6 +45,8 @@ TEST(SafeDownloadName, KeepsOnlyAHarmlessLastComponent) {
       {"\u3000全角.txt\u3000", "全角.txt"},
       {" . profile", "profile"},
       {"a\tb\nc\x7f.txt", "abc.txt"},
+      {"line\u2028break\u2029.txt\u2028", "linebreak.txt"},
+      {"\u2029\u2028.profile", "profile"},
       {"photo\u202Egpj.exe", "photogpj.exe"},
       {"x\xff\xfey.txt", "x\uFFFD\uFFFDy.txt"},
   };
@@ -215,6 +217,7 @@ TEST(NoticePages, TranslationRefusalSaysWhyForEachReason) {
       TranslationRefusal::NotWebPage,     TranslationRefusal::ThisComputer,
       TranslationRefusal::PrivateNetwork, TranslationRefusal::LinkLocal,
       TranslationRefusal::LocalName,      TranslationRefusal::OddNumericHost,
+      TranslationRefusal::SpecialAddress,
   };
   std::set<std::string> pages;
   for (TranslationRefusal refusal : refusals) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace brivane::core {
 namespace {
@@ -20,7 +22,13 @@ constexpr std::nullopt_t kSent = std::nullopt;
 
 TEST(TranslationSource, SendsPublicWebAddressesWithoutUserNameOrPassword) {
   const SourceCase cases[] = {
-      {"http://example.com/a?b=1&c=2#top", "http://example.com/a?b=1&c=2#top", kSent},
+      {"http://example.com/a?b=1&c=2#top", "http://example.com/a?b=1&c=2", kSent},
+      // The fragment stays behind: pages keep secrets there, and no server ever sees it.
+      {"https://example.com/cb#access_token=abc&state=1", "https://example.com/cb", kSent},
+      {"http://example.com/#", "http://example.com/", kSent},
+      // A '%' that starts no escape is sent as it stands.
+      {"http://example.com/?q=100%", "http://example.com/?q=100%", kSent},
+      {"example.com/100%/x?a=%zz#%", "http://example.com/100%/x?a=%zz", kSent},
       {"https://example.com/", "https://example.com/", kSent},
       {"http://example.com/%E3%81%82?q=%26&r=a+b", "http://example.com/%E3%81%82?q=%26&r=a+b",
        kSent},
@@ -44,6 +52,9 @@ TEST(TranslationSource, SendsPublicWebAddressesWithoutUserNameOrPassword) {
       {"http://localhost.example.com/", "http://localhost.example.com/", kSent},
       {"http://example.local.com/", "http://example.local.com/", kSent},
       {"http://1.2.3.4.example.com/", "http://1.2.3.4.example.com/", kSent},
+      {"http://router.lan.example.com/", "http://router.lan.example.com/", kSent},
+      {"http://myfritz.box/", "http://myfritz.box/", kSent},
+      {"http://[2001:4860:4860::8888]/", "http://[2001:4860:4860::8888]/", kSent},
   };
   for (const auto& [box, address, refusal] : cases) {
     const auto source = translation_source(box);
@@ -64,6 +75,7 @@ TEST(TranslationSource, RefusesAddressesTheServiceCouldNotFetch) {
       {"ftp://alice:hunter2@ftp.example.com/f", "ftp://ftp.example.com/f", Refusal::NotWebPage},
       {"http:///no-host", "http:///no-host", Refusal::NotWebPage},
       {"http://%31%32%37.0.0.1/", "http://%31%32%37.0.0.1/", Refusal::NotWebPage},
+      {"http://ex%ample.com/", "http://ex%25ample.com/", Refusal::NotWebPage},
       // This computer.
       {"http://localhost/", "http://localhost/", Refusal::ThisComputer},
       {"http://LOCALHOST./x", "http://LOCALHOST./x", Refusal::ThisComputer},
@@ -77,6 +89,7 @@ TEST(TranslationSource, RefusesAddressesTheServiceCouldNotFetch) {
       {"http://[::ffff:127.0.0.1]/", "http://[::ffff:127.0.0.1]/", Refusal::ThisComputer},
       {"http://１２７．０．０．１/", "http://127.0.0.1/", Refusal::ThisComputer},
       {"http://ｌｏｃａｌｈｏｓｔ/", "http://localhost/", Refusal::ThisComputer},
+      {"http://localhost.localdomain/#x", "http://localhost.localdomain/", Refusal::ThisComputer},
       // A private network.
       {"http://alice:hunter2@10.1.2.3/", "http://10.1.2.3/", Refusal::PrivateNetwork},
       {"http://172.16.0.1/", "http://172.16.0.1/", Refusal::PrivateNetwork},
@@ -88,13 +101,24 @@ TEST(TranslationSource, RefusesAddressesTheServiceCouldNotFetch) {
       {"http://[fec0::1]/", "http://[fec0::1]/", Refusal::PrivateNetwork},
       {"http://[::ffff:192.168.0.1]/", "http://[::ffff:192.168.0.1]/", Refusal::PrivateNetwork},
       {"http://nas.home.arpa/", "http://nas.home.arpa/", Refusal::PrivateNetwork},
+      {"http://home.arpa/", "http://home.arpa/", Refusal::PrivateNetwork},
       {"http://db.corp.internal/", "http://db.corp.internal/", Refusal::PrivateNetwork},
+      {"http://router.lan/", "http://router.lan/", Refusal::PrivateNetwork},
+      {"http://ROUTER.LAN./admin", "http://ROUTER.LAN./admin", Refusal::PrivateNetwork},
+      {"http://fritz.box/", "http://fritz.box/", Refusal::PrivateNetwork},
+      {"http://nas.fritz.box/", "http://nas.fritz.box/", Refusal::PrivateNetwork},
+      {"http://wiki.corp/", "http://wiki.corp/", Refusal::PrivateNetwork},
+      {"http://nas.home/", "http://nas.home/", Refusal::PrivateNetwork},
+      {"http://portal.intranet/", "http://portal.intranet/", Refusal::PrivateNetwork},
+      {"http://git.private/", "http://git.private/", Refusal::PrivateNetwork},
+      {"http://pc1.localdomain/", "http://pc1.localdomain/", Refusal::PrivateNetwork},
       // Link-local.
       {"http://169.254.169.254/latest/meta-data/", "http://169.254.169.254/latest/meta-data/",
        Refusal::LinkLocal},
       {"http://[fe80::1%25eth0]/", "http://[fe80::1%25eth0]/", Refusal::LinkLocal},
       {"http://[fe80::abcd]/", "http://[fe80::abcd]/", Refusal::LinkLocal},
       {"http://printer.local/", "http://printer.local/", Refusal::LinkLocal},
+      {"http://printer。local/", "http://printer.local/", Refusal::LinkLocal},
       // A name of one label.
       {"http://intranet/", "http://intranet/", Refusal::LocalName},
       {"intranet/page", "http://intranet/page", Refusal::LocalName},
@@ -108,11 +132,67 @@ TEST(TranslationSource, RefusesAddressesTheServiceCouldNotFetch) {
       {"http://127.1/", "http://127.1/", Refusal::OddNumericHost},
       {"http://1.2.3.256/", "http://1.2.3.256/", Refusal::OddNumericHost},
       {"http://134744072/", "http://134744072/", Refusal::OddNumericHost},
+      // Addresses no web server has: multicast, reserved, and IPv6 forms outside global
+      // unicast, such as those that stand for an IPv4 address.
+      {"http://224.0.0.251/", "http://224.0.0.251/", Refusal::SpecialAddress},
+      {"http://239.255.255.250:1900/", "http://239.255.255.250:1900/", Refusal::SpecialAddress},
+      {"http://255.255.255.255/", "http://255.255.255.255/", Refusal::SpecialAddress},
+      {"http://240.0.0.1/", "http://240.0.0.1/", Refusal::SpecialAddress},
+      {"http://[ff02::fb]/", "http://[ff02::fb]/", Refusal::SpecialAddress},
+      {"http://[::ffff:224.0.0.251]/", "http://[::ffff:224.0.0.251]/", Refusal::SpecialAddress},
+      {"http://[::127.0.0.1]/", "http://[::127.0.0.1]/", Refusal::SpecialAddress},
+      {"http://[::8.8.8.8]/", "http://[::8.8.8.8]/", Refusal::SpecialAddress},
+      {"http://[64:ff9b::c0a8:101]/", "http://[64:ff9b::c0a8:101]/", Refusal::SpecialAddress},
+      {"http://[64:ff9b:1::a00:1]/", "http://[64:ff9b:1::a00:1]/", Refusal::SpecialAddress},
+      {"http://[100::1]/", "http://[100::1]/", Refusal::SpecialAddress},
   };
   for (const auto& [box, address, refusal] : cases) {
     const auto source = translation_source(box);
     EXPECT_EQ(source.address, address) << "box: " << box;
     EXPECT_EQ(source.refusal, refusal) << "box: " << box;
+  }
+}
+
+TEST(TranslationSource, NamesTheHostToAskTheSystemAboutOnlyForANameItWouldSend) {
+  const struct {
+    const char* box;
+    const char* host_name;  // empty: nothing to ask
+  } cases[] = {
+      {"http://Example.COM./a", "example.com"},
+      {"10.0.0.1.nip.io/x", "10.0.0.1.nip.io"},
+      {"http://日本語.jp/", "xn--wgv71a119e.jp"},
+      {"http://alice:pw@www.example.com:8080/", "www.example.com"},
+      // An address decides by itself.
+      {"http://8.8.8.8/", ""},
+      {"http://[2001:db8::1]/", ""},
+      // Refused already.
+      {"http://router.lan/", ""},
+      {"file:///etc/hosts", ""},
+  };
+  for (const auto& [box, host_name] : cases) {
+    EXPECT_EQ(translation_source(box).host_name, host_name) << "box: " << box;
+  }
+}
+
+TEST(ResolvedHostRefusal, RefusesANameThatLeadsIntoThisComputerOrTheUsersNetwork) {
+  const struct {
+    std::vector<std::string> addresses;
+    std::optional<Refusal> refusal;
+  } cases[] = {
+      {{"93.184.216.34"}, kSent},
+      {{"2606:2800:220:1:248:1893:25c8:1946", "93.184.216.34"}, kSent},
+      {{}, kSent},
+      {{"10.0.0.1"}, Refusal::PrivateNetwork},
+      {{"93.184.216.34", "127.0.0.1"}, Refusal::ThisComputer},
+      {{"::1"}, Refusal::ThisComputer},
+      {{"fe80::1"}, Refusal::LinkLocal},
+      {{"::ffff:192.168.178.1"}, Refusal::PrivateNetwork},
+      {{"fd00::1"}, Refusal::PrivateNetwork},
+      {{"224.0.0.251"}, Refusal::SpecialAddress},
+  };
+  for (const auto& [addresses, refusal] : cases) {
+    EXPECT_EQ(resolved_host_refusal(addresses), refusal)
+        << "first address: " << (addresses.empty() ? "none" : addresses.front());
   }
 }
 

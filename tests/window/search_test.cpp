@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <gtkmm/gestureclick.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
 #include "support/scratch.h"
+#include "support/stand_in_resolver.h"
+#include "translator.h"
 #include "windows.h"
 
 namespace brivane {
@@ -53,7 +58,16 @@ class SearchTest : public ::testing::Test {
     }
   }
   bool shown(WindowKind kind) { return windows->find(kind) && window(kind).get_visible(); }
+  // Runs the main loop until the translation window's page was asked for `count` things: a
+  // translation whose host is a name goes once the resolver has answered.
+  bool translation_calls_reach(std::size_t count) {
+    return testing::run_until(
+        [this, count] { return engine(WindowKind::Translation).calls.size() >= count; });
+  }
 
+  // No name is looked up in the DNS or the machine's hosts file: those the tests do not give
+  // are not found.
+  testing::StandInResolver resolver;
   std::unique_ptr<app::Windows> windows =
       std::make_unique<app::Windows>(testing::fake_engines(), [] {});
 };
@@ -241,13 +255,13 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     if (windows->find(WindowKind::Translation)) {
       close(WindowKind::Translation);
     }
-    const std::string page = "http://example.com/a?b=1&c=2#top";
-    controls(from).entry("Text1").set_text(page);
+    controls(from).entry("Text1").set_text("http://example.com/a?b=1&c=2#top");
     forget_calls();
     testing::click(controls(from).button("Command7"));
-    EXPECT_EQ(
-        engine(WindowKind::Translation).calls,
-        (Calls{"navigate http://home.example.test", "navigate " + core::translation_request(page)}))
+    ASSERT_TRUE(translation_calls_reach(2));
+    EXPECT_EQ(engine(WindowKind::Translation).calls,
+              (Calls{"navigate http://home.example.test",
+                     "navigate " + core::translation_request("http://example.com/a?b=1&c=2")}))
         << "the new window's load step runs first; the translation replaces it";
     EXPECT_TRUE(shown(WindowKind::Translation));
     EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
@@ -255,6 +269,7 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
     forget_calls();
     controls(from).entry("Text1").set_text("typed.example.test");
     testing::click(controls(from).button("Command7"));
+    ASSERT_TRUE(translation_calls_reach(1));
     EXPECT_EQ(engine(WindowKind::Translation).calls,
               Calls{"navigate " + core::translation_request("http://typed.example.test")})
         << "an open translation window is reused without a load step; typed text is read as Go "
@@ -267,6 +282,7 @@ TEST_F(SearchTest, TranslateOnTheTranslationWindowTranslatesInPlaceWithoutShowin
   controls(WindowKind::Translation).entry("Text1").set_text("http://shown.example.test/page");
   forget_calls();
   testing::click(controls(WindowKind::Translation).button("Command7"));
+  ASSERT_TRUE(translation_calls_reach(1));
   EXPECT_EQ(engine(WindowKind::Translation).calls,
             Calls{"navigate " + core::translation_request("http://shown.example.test/page")});
   EXPECT_FALSE(translation.get_visible());
@@ -297,6 +313,7 @@ TEST_F(SearchTest, TranslateSendsNoPasswordAndShowsWhyItSendsNothingForAnUnreach
       forget_calls();
       engine(WindowKind::Translation).notice_html.clear();
       testing::click(controls(from).button("Command7"));
+      ASSERT_TRUE(translation_calls_reach(1)) << box;
       const auto& calls = engine(WindowKind::Translation).calls;
       if (sent != nullptr) {
         EXPECT_EQ(calls, Calls{"navigate " + core::translation_request(sent)})
@@ -314,6 +331,150 @@ TEST_F(SearchTest, TranslateSendsNoPasswordAndShowsWhyItSendsNothingForAnUnreach
       }
     }
   }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
+  ~ScopedVariable() { ::unsetenv(name_); }
+
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST_F(SearchTest, TranslateRefusesANameTheSystemPlacesOnThisComputerOrTheUsersNetwork) {
+  using enum core::TranslationRefusal;
+  resolver.answers = {
+      {"10.0.0.1.nip.io", {"10.0.0.1"}},
+      // A company's own answer for a public-looking name: one address inside is enough.
+      {"wiki.example.com", {"93.184.216.34", "192.168.178.20"}},
+      {"dev.example.net", {"::1"}},
+      {"www.example.org", {"93.184.216.34", "2606:2800:220:1:248:1893:25c8:1946"}},
+  };
+  const struct {
+    const char* box;
+    const char* asked;
+    std::optional<core::TranslationRefusal> refusal;  // none: sent
+    const char* address;                              // sent, or named on the refusal page
+  } cases[] = {
+      {"http://10.0.0.1.nip.io/admin#token", "10.0.0.1.nip.io", PrivateNetwork,
+       "http://10.0.0.1.nip.io/admin"},
+      {"https://Wiki.Example.com/", "wiki.example.com", PrivateNetwork,
+       "https://Wiki.Example.com/"},
+      {"dev.example.net:3000/", "dev.example.net", ThisComputer, "http://dev.example.net:3000/"},
+      {"http://www.example.org/news", "www.example.org", std::nullopt,
+       "http://www.example.org/news"},
+      // Not found here: the service looks the name up itself.
+      {"http://elsewhere.example.org/", "elsewhere.example.org", std::nullopt,
+       "http://elsewhere.example.org/"},
+  };
+  window(WindowKind::Translation);  // obtained first: its load step is not among the calls
+  windows->show(WindowKind::Main);
+  for (const auto& [box, asked, refusal, address] : cases) {
+    controls(WindowKind::Main).entry("Text1").set_text(box);
+    forget_calls();
+    resolver.asked.clear();
+    engine(WindowKind::Translation).notice_html.clear();
+    testing::click(controls(WindowKind::Main).button("Command7"));
+    EXPECT_TRUE(engine(WindowKind::Translation).calls.empty())
+        << box << ": the click waits for nothing, and nothing goes before the name's addresses";
+    ASSERT_TRUE(translation_calls_reach(1)) << box;
+    EXPECT_EQ(resolver.asked, Calls{asked}) << box;
+    if (refusal) {
+      EXPECT_EQ(engine(WindowKind::Translation).calls, Calls{"notice "}) << box;
+      EXPECT_EQ(engine(WindowKind::Translation).notice_html,
+                core::translation_refused_page(address, *refusal))
+          << box;
+    } else {
+      EXPECT_EQ(engine(WindowKind::Translation).calls,
+                Calls{"navigate " + core::translation_request(address)})
+          << box;
+    }
+    EXPECT_TRUE(shown(WindowKind::Translation)) << box;
+  }
+
+  // An address decides by itself: nothing is asked, and it goes at once.
+  controls(WindowKind::Main).entry("Text1").set_text("http://93.184.216.34/");
+  forget_calls();
+  resolver.asked.clear();
+  testing::click(controls(WindowKind::Main).button("Command7"));
+  EXPECT_EQ(engine(WindowKind::Translation).calls,
+            Calls{"navigate " + core::translation_request("http://93.184.216.34/")});
+  EXPECT_TRUE(resolver.asked.empty());
+}
+
+TEST_F(SearchTest, TranslateThroughAProxyAsksTheResolverNothing) {
+  // Nothing listens there, and nothing connects: the window's engine is a recording one.
+  const ScopedVariable http_proxy("http_proxy", "http://127.0.0.1:9");
+  const ScopedVariable https_proxy("https_proxy", "http://127.0.0.1:9");
+  resolver.answers = {{"10.0.0.1.nip.io", {"10.0.0.1"}}};
+  window(WindowKind::Translation);
+  windows->show(WindowKind::Main);
+  controls(WindowKind::Main).entry("Text1").set_text("http://10.0.0.1.nip.io/");
+  forget_calls();
+  testing::click(controls(WindowKind::Main).button("Command7"));
+  ASSERT_TRUE(translation_calls_reach(1));
+  EXPECT_EQ(engine(WindowKind::Translation).calls,
+            Calls{"navigate " + core::translation_request("http://10.0.0.1.nip.io/")})
+      << "the proxy resolves names; what this computer's resolver says does not count";
+  EXPECT_TRUE(resolver.asked.empty());
+}
+
+TEST_F(SearchTest, ANameWithoutAnAnswerInTimeIsTranslatedAtTheDeadline) {
+  resolver.silent = {"slow.example.org"};
+  window(WindowKind::Translation);
+  windows->show(WindowKind::Main);
+  controls(WindowKind::Main).entry("Text1").set_text("http://slow.example.org/");
+  forget_calls();
+  const auto clicked = std::chrono::steady_clock::now();
+  testing::click(controls(WindowKind::Main).button("Command7"));
+  ASSERT_TRUE(translation_calls_reach(1));
+  EXPECT_GE(std::chrono::steady_clock::now() - clicked, ui::kHostNameCheckDeadline)
+      << "sent before the deadline although the resolver never answered";
+  EXPECT_EQ(engine(WindowKind::Translation).calls,
+            Calls{"navigate " + core::translation_request("http://slow.example.org/")});
+  EXPECT_EQ(resolver.cancelled, Calls{"slow.example.org"}) << "the lookup is not left running";
+}
+
+TEST_F(SearchTest, WhatTheTranslationWindowDoesNextDropsATranslationWaitingForItsName) {
+  resolver.silent = {"slow.example.org"};
+  const auto translate_slow_page = [this] {
+    windows->show(WindowKind::Main);
+    controls(WindowKind::Main).entry("Text1").set_text("http://slow.example.org/");
+    forget_calls();
+    const std::size_t asked = resolver.asked.size();
+    testing::click(controls(WindowKind::Main).button("Command7"));
+    // Past the proxy settings: the translation waits for the resolver.
+    ASSERT_TRUE(testing::run_until([this, asked] { return resolver.asked.size() > asked; }));
+  };
+  const auto after_the_deadline = [] {
+    testing::run_for(ui::kHostNameCheckDeadline + std::chrono::milliseconds(500));
+  };
+
+  window(WindowKind::Translation);  // obtained first: its load step is not among the calls
+  translate_slow_page();
+  testing::click(controls(WindowKind::Translation).button("Command4"));
+  after_the_deadline();
+  EXPECT_EQ(engine(WindowKind::Translation).calls, Calls{"stop"}) << "Stop";
+
+  translate_slow_page();
+  controls(WindowKind::Main).entry("Text1").set_text("http://93.184.216.34/");
+  testing::click(controls(WindowKind::Main).button("Command7"));
+  after_the_deadline();
+  EXPECT_EQ(engine(WindowKind::Translation).calls,
+            Calls{"navigate " + core::translation_request("http://93.184.216.34/")})
+      << "a newer translation";
+
+  translate_slow_page();
+  close(WindowKind::Translation);
+  after_the_deadline();
+  EXPECT_EQ(windows->find(WindowKind::Translation), nullptr)
+      << "a closed translation window came back for a translation it had dropped";
+  EXPECT_EQ(resolver.cancelled, (Calls(3, "slow.example.org")));
 }
 
 }  // namespace
