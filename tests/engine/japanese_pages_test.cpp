@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "japanese_pages.h"
 #include "support/engine_in_window.h"
 #include "support/files.h"
 #include "support/main_loop.h"
@@ -585,7 +586,7 @@ TEST_F(JapanesePagesTest, TheGenericFamiliesAndTheWindowsFacesPagesNameAreDrawnI
   }
 
   // The page was drawn by a process in a sandbox of its own, which sees none of the program's
-  // files: the faces reached it all the same.
+  // files but its font configuration: the faces reached it all the same.
   const std::vector<int> pages = page_processes();
   ASSERT_FALSE(pages.empty());
   for (const int pid : pages) {
@@ -608,6 +609,67 @@ TEST_F(JapanesePagesTest, TheGenericFamiliesAndTheWindowsFacesPagesNameAreDrawnI
         new std::pair<const char*, bool*>(path, &saved));
     EXPECT_TRUE(run_until([&] { return saved; })) << path;
   }
+}
+
+// What a page learns of the faces it may use: the entries of document.fonts, and the width of a
+// line in each family it names, in layout and on a canvas (canvas fonts are looked up apart).
+constexpr char kFontList[] = R"(
+  [[...document.fonts].map(face => face.family + ' ' + face.status).sort().join(', '),
+   ...[...document.querySelectorAll('.sample')].map(span => {
+     const context = document.createElement('canvas').getContext('2d');
+     context.font = '32px ' + getComputedStyle(span).fontFamily;
+     return span.dataset.family + ': ' + span.getBoundingClientRect().width.toFixed(2) + ' ' +
+            context.measureText(span.textContent).width.toFixed(2);
+   })].join('\n'))";
+
+// A page sees the faces of a bare WebKit view: the stand-ins add nothing to document.fonts, on
+// pages that name no Windows face as on those that do, which still get the IPA faces.
+TEST_F(JapanesePagesTest, TheStandInsForWindowsFacesAddNoFaceThatAPageCanList) {
+  const auto sample = [](const std::string& family) {
+    return "<p><span class=\"sample\" data-family=\"" + family + "\" style=\"font:32px " + family +
+           "\">Wiiア漢ァ字1</span></p>";
+  };
+  const std::string own_face =
+      "<style>@font-face{font-family:PageOwn;src:local(IPAGothic)}</style>" + sample("PageOwn");
+  const struct {
+    const char* what;
+    std::string body;
+  } pages[] = {
+      {"no face named", sample("sans-serif")},
+      {"Windows faces named", sample("'ＭＳ Ｐゴシック'") + sample("'ＭＳ Ｐ明朝'") +
+                                  sample("IPAPGothic") + sample("IPAPMincho")},
+      {"a face of its own", own_face + sample("'メイリオ'")},
+  };
+  Gtk::Window bare_window;
+  GtkWidget* bare = webkit_web_view_new();
+  gtk_window_set_child(bare_window.gobj(), bare);
+  bare_window.present();
+  int n = 0;
+  for (const auto& [what, body] : pages) {
+    SCOPED_TRACE(what);
+    const std::string path = "/listed" + std::to_string(++n);
+    server_.on(path, {testing::html_page("listed", body)});
+    engine_->navigate(server_.url(path));
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(bare), server_.url(path).c_str());
+    ASSERT_TRUE(shows("listed"));
+    ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(bare)); }));
+    const std::string listed = run_script(kFontList);
+    const std::string listed_bare = testing::run_script(WEBKIT_WEB_VIEW(bare), kFontList);
+    std::printf("| %-20s | %s\n", what, listed.c_str());
+    const std::string faces = listed.substr(0, listed.find('\n'));
+    EXPECT_EQ(faces, listed_bare.substr(0, listed_bare.find('\n')));
+    EXPECT_EQ(faces, body.find("PageOwn") != std::string::npos ? "PageOwn loaded" : "");
+    if (std::string(what) == "Windows faces named") {
+      // Each Windows face measures as its stand-in, in layout and on a canvas.
+      gchar** lines = g_strsplit(listed.c_str(), "\n", -1);
+      ASSERT_EQ(g_strv_length(lines), 5u);
+      const auto widths = [](const char* line) { return std::string(std::strchr(line, ':')); };
+      EXPECT_EQ(widths(lines[1]), widths(lines[3])) << lines[1] << " / " << lines[3];
+      EXPECT_EQ(widths(lines[2]), widths(lines[4])) << lines[2] << " / " << lines[4];
+      g_strfreev(lines);
+    }
+  }
+  gtk_window_set_child(bare_window.gobj(), nullptr);
 }
 
 // --- The program's own pages for load failures --------------------------------------------
@@ -750,6 +812,7 @@ TEST_F(JapanesePagesTest, TheRetryLinkLoadsTheAddressOnceItsServerIsUp) {
 // prints the languages its pages are asked for in.
 int main(int argc, char** argv) {
   brivane::testing::isolate_process();
+  brivane::engine::offer_face_stand_ins();
   gtk_init();
   Gtk::init_gtkmm_internals();
   if (argc == 2 && std::string(argv[1]) == "--report-languages") {
