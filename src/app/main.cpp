@@ -1,6 +1,9 @@
 #include "application.h"
+#include "japanese_pages.h"
 #include "webkit_engine.h"
 
 int main() {
+  // Before GTK and its threads: it sets the environment of the page processes.
+  brivane::engine::offer_face_stand_ins();
   return brivane::app::run_browser([] { return brivane::engine::make_webkit_engines(); });
 }

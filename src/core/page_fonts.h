@@ -51,8 +51,10 @@ inline constexpr FaceStandIn kFaceStandIns[] = {
     {"YuMincho", "IPAPMincho"},
 };
 
-// A style sheet that gives every face of kFaceStandIns its stand-in: one @font-face rule each,
-// taking the installed face by its name (local()).
-std::string face_stand_in_style_sheet();
+// A font configuration (fontconfig's fonts.conf) that is `base`, the configuration file the
+// system reads, included whole, with every face of kFaceStandIns taken as its stand-in: a strong
+// alias, which the page engine accepts for the face asked for, placed after the face itself, so
+// that the face is drawn when it is installed.
+std::string face_stand_in_font_config(std::string_view base);
 
 }  // namespace brivane::core

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "page_charset.h"
+#include "page_rules.h"
 
 namespace brivane::engine {
 namespace {
@@ -54,25 +55,26 @@ bool declared_by_server(WebKitURIResponse* response) {
   return declared;
 }
 
-// A copy of `settings` for one view alone: every property that can be set after construction.
-WebKitSettings* own_copy(WebKitSettings* settings) {
-  WebKitSettings* copy = webkit_settings_new();
-  guint count = 0;
-  GParamSpec** properties = g_object_class_list_properties(G_OBJECT_GET_CLASS(settings), &count);
-  for (guint i = 0; i < count; ++i) {
-    const GParamSpec* property = properties[i];
-    if ((property->flags & G_PARAM_READWRITE) != G_PARAM_READWRITE ||
-        (property->flags & (G_PARAM_CONSTRUCT_ONLY | G_PARAM_DEPRECATED)) != 0) {
-      continue;
-    }
-    GValue value = G_VALUE_INIT;
-    g_value_init(&value, property->value_type);
-    g_object_get_property(G_OBJECT(settings), property->name, &value);
-    g_object_set_property(G_OBJECT(copy), property->name, &value);
-    g_value_unset(&value);
+// Rules a server gives a page in its response headers, which a page read again from its bytes
+// would no longer have: what its scripts may load and run, what it tells other sites of itself,
+// whether it stays in a process group of its own, and where it moves on to by itself.
+constexpr const char* kRulesInHeaders[] = {
+    "Content-Security-Policy",      "Referrer-Policy",
+    "Permissions-Policy",           "Cross-Origin-Opener-Policy",
+    "Cross-Origin-Embedder-Policy", "Refresh",
+};
+
+bool has_rules_in_headers(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (headers == nullptr) {
+    return false;
   }
-  g_free(properties);
-  return copy;
+  for (const char* name : kRulesInHeaders) {
+    if (soup_message_headers_get_list(headers, name) != nullptr) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -80,12 +82,8 @@ WebKitSettings* own_copy(WebKitSettings* settings) {
 class UnlabeledPages::Reader {
  public:
   explicit Reader(WebKitWebView* view)
-      : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
-        settings_(own_copy(webkit_web_view_get_settings(view))),
-        check_(g_cancellable_new()) {
-    webkit_web_view_set_settings(view_, settings_);
+      : view_(WEBKIT_WEB_VIEW(g_object_ref(view))), check_(g_cancellable_new()) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&Reader::on_load_changed), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(&Reader::on_load_failed), this);
     g_signal_connect(view_, "resource-load-started", G_CALLBACK(&Reader::on_resource_load_started),
                      this);
   }
@@ -95,7 +93,6 @@ class UnlabeledPages::Reader {
     forget_page();
     g_object_unref(check_);
     g_clear_object(&sent_form_);
-    g_object_unref(settings_);
     g_object_unref(view_);
   }
 
@@ -140,17 +137,9 @@ class UnlabeledPages::Reader {
     }
   }
 
-  // A second reading that fails leaves the first on screen; the default is the usual one again.
-  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
-    auto* reader = static_cast<Reader*>(self);
-    if (!reader->rereading_.empty()) {
-      reader->restore_default();
-    }
-    return FALSE;
-  }
-
-  // A page that answers a form sent with POST is never read again: the cache keeps no such
-  // answer, so reading it again would send the form once more.
+  // The answer to a form sent with POST is never read again: its reading from the bytes would
+  // stand in the history as a plain visit of the address, which Refresh then fetches without
+  // the form instead of sending the form again.
   static void on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
                                        WebKitURIRequest* request, gpointer self) {
     auto* reader = static_cast<Reader*>(self);
@@ -167,20 +156,14 @@ class UnlabeledPages::Reader {
 
   void started() {
     const char* uri = webkit_web_view_get_uri(view_);
-    if (!rereading_.empty() && rereading_ == (uri != nullptr ? uri : "")) {
-      return;  // the second reading this reader asked for
-    }
-    if (!rereading_.empty()) {
-      restore_default();  // another load came first
-    }
+    const bool second_reading = !rereading_.empty() && rereading_ == (uri != nullptr ? uri : "");
+    rereading_.clear();
     forget_page();
+    second_reading_ = second_reading;
   }
 
   void committed() {
-    if (!rereading_.empty()) {
-      // The page's decoder is made as it commits: the default has done its work.
-      restore_default();
-      second_reading_ = true;
+    if (second_reading_) {
       return;
     }
     WebKitWebResource* page = webkit_web_view_get_main_resource(view_);
@@ -203,11 +186,6 @@ class UnlabeledPages::Reader {
     second_reading_ = false;
   }
 
-  void restore_default() {
-    webkit_settings_set_default_charset(settings_, std::string(core::kDefaultPageCharset).c_str());
-    rereading_.clear();
-  }
-
   // Looks at the page shown, unless it was looked at already or is a second reading.
   void check_once() {
     if (checked_ || second_reading_) {
@@ -220,8 +198,9 @@ class UnlabeledPages::Reader {
       return;
     }
     WebKitURIResponse* response = webkit_web_resource_get_response(page);
-    // A page its server labels is done with at once.
-    if (response == nullptr || !is_text_page(response) || declared_by_server(response)) {
+    // A page its server labels is done with at once, and so is one its server gives rules.
+    if (response == nullptr || !is_text_page(response) || declared_by_server(response) ||
+        has_rules_in_headers(response)) {
       return;
     }
     webkit_web_view_evaluate_javascript(view_, kLabelsScript, -1, kScriptWorld, nullptr, check_,
@@ -262,40 +241,39 @@ class UnlabeledPages::Reader {
     if (bytes == nullptr) {
       return;
     }
-    const std::optional<std::string> charset =
-        core::charset_to_read_again(step->facts, core::kDefaultPageCharset,
-                                    std::string_view(reinterpret_cast<const char*>(bytes), size));
-    g_free(bytes);
+    GBytes* received = g_bytes_new_take(bytes, size);
+    const std::optional<std::string> charset = core::charset_to_read_again(
+        step->facts, core::kDefaultPageCharset,
+        std::string_view(static_cast<const char*>(g_bytes_get_data(received, nullptr)), size));
     if (charset && !g_cancellable_is_cancelled(step->check)) {
-      step->reader->read_again(*charset);
+      step->reader->read_again(step->page, received, *charset);
     }
+    g_bytes_unref(received);
   }
 
-  // Reads the page shown again, in `charset`, from the engine's cache: a visit to the history
-  // entry it is shown from, which takes what the cache holds, unlike a reload, which asks the
-  // server again.
-  void read_again(const std::string& charset) {
-    WebKitBackForwardListItem* entry =
-        webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view_));
+  // Shows the page's own bytes again, read in `charset`, at the address it is shown at. Nothing
+  // is fetched again, and the engine takes a load of the address shown for the same page, so
+  // the history gains no entry.
+  void read_again(WebKitWebResource* page, GBytes* bytes, const std::string& charset) {
     const char* uri = webkit_web_view_get_uri(view_);
-    if (entry == nullptr || uri == nullptr ||
-        g_strcmp0(webkit_back_forward_list_item_get_uri(entry), uri) != 0) {
-      return;
+    if (webkit_web_view_get_main_resource(view_) != page || uri == nullptr ||
+        !core::same_document(uri, webkit_web_resource_get_uri(page))) {
+      return;  // another page is on its way
     }
-    webkit_settings_set_default_charset(settings_, charset.c_str());
-    rereading_ = uri;
-    webkit_web_view_go_to_back_forward_list_item(view_, entry);
+    const char* type = webkit_uri_response_get_mime_type(webkit_web_resource_get_response(page));
+    const std::string address = uri;
+    rereading_ = address;
+    webkit_web_view_load_bytes(view_, bytes, type, charset.c_str(), address.c_str());
   }
 
   WebKitWebView* view_;
-  WebKitSettings* settings_;
   GCancellable* check_;                     // cancelled when the page it checks is no longer shown
   WebKitWebResource* page_ = nullptr;       // the page watched until its bytes have all arrived
   WebKitWebResource* sent_form_ = nullptr;  // the last page that answers a form
   gulong page_arrived_ = 0;
   bool checked_ = false;         // the page shown has been looked at, or is being looked at
   bool second_reading_ = false;  // the page shown is a second reading, never looked at again
-  std::string rereading_;        // the address asked to be read again, until that commits
+  std::string rereading_;        // the address asked to be read again, until that load starts
 };
 
 UnlabeledPages::UnlabeledPages(WebKitWebView* view) : reader_(std::make_unique<Reader>(view)) {}

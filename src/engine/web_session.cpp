@@ -67,6 +67,7 @@ void look_up_host_ahead(const std::string& address) {
 
 WebKitNetworkSession* shared_network_session() {
   static WebKitNetworkSession* const session = [] {
+    let_pages_see_face_stand_ins();
     const std::string data = Glib::build_filename(Glib::get_user_data_dir(), "brivane-web");
     const std::string cache = Glib::build_filename(Glib::get_user_cache_dir(), "brivane-web");
     WebKitNetworkSession* created = nullptr;

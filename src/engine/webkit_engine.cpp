@@ -195,7 +195,6 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     view_handlers_.connect("notify::has-focus", G_CALLBACK(&WebKitEngine::on_page_focus_changed),
                            this);
     // After the engine's own handlers, which report every load event and failure first.
-    add_face_stand_ins(view_.get());
     unlabeled_pages_ = std::make_unique<UnlabeledPages>(view_.get());
     failure_pages_ = std::make_unique<FailurePages>(view_.get());
   }

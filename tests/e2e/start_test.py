@@ -62,5 +62,28 @@ class UnusableDataFolderTest(e2e.BrowserTestCase):
                 self.assertEqual(file.read(), "not a folder")
 
 
+class UnusableRuntimeFolderTest(e2e.BrowserTestCase):
+    """The program's folder for its page processes' font configuration is a file here."""
+
+    def setUp(self):
+        runtime = os.environ["XDG_RUNTIME_DIR"]
+        os.makedirs(runtime, exist_ok=True)
+        self.blocked = os.path.join(runtime, "brivane-web")
+        shutil.rmtree(self.blocked, ignore_errors=True)
+        with open(self.blocked, "w") as file:
+            file.write("not a folder")
+        self.addCleanup(os.remove, self.blocked)
+        super().setUp()
+
+    def test_browses_and_says_once_that_the_faces_are_not_offered(self):
+        self.wait_for_window(e2e.MAIN_SIZE, "main")
+        self.wait_for_home_page()
+        self.assertIsNone(self.program.process.poll(), self.program.report("program ended"))
+        said = [line for line in self.program.log().splitlines() if "cannot be written" in line]
+        self.assertEqual(len(said), 1, self.program.report("not said exactly once"))
+        with open(self.blocked) as file:
+            self.assertEqual(file.read(), "not a folder")
+
+
 if __name__ == "__main__":
     e2e.run()

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "japanese_pages.h"
 #include "support/engine_in_window.h"
 #include "support/files.h"
 #include "support/main_loop.h"
@@ -122,7 +124,7 @@ std::string label_name(Label label) {
 // One view loads every page in turn, so a page read again in one character set leaves nothing
 // behind for the next (the unlabeled Shift_JIS page follows a page read again in EUC-JP). A page
 // is read a second time only when it declares nothing and its bytes are in another Japanese
-// character set or UTF-8; that second reading comes from the engine's cache.
+// character set or UTF-8; that second reading comes from the bytes already received.
 TEST_F(JapanesePagesTest, EachPageIsReadInItsLabelOrInTheCharsetItsBytesAreIn) {
   const CharsetCase cases[] = {
       {"SHIFT_JIS", Label::Header, "Shift_JIS", "Shift_JIS", true},
@@ -178,23 +180,156 @@ TEST_F(JapanesePagesTest, EachPageIsReadInItsLabelOrInTheCharsetItsBytesAreIn) {
   }
 }
 
-// Left out of the cache, the page is fetched once more for its second reading, and no more.
-TEST_F(JapanesePagesTest, APageTheCacheMayNotKeepIsFetchedForItsSecondReadingOnly) {
+// Answers the first request for each path with its page, and closes the connection without an
+// answer on any later one, as a server that has gone away does.
+class AnswersOnceServer {
+ public:
+  AnswersOnceServer() : server_(soup_server_new(nullptr, nullptr)) {
+    soup_server_add_handler(server_, nullptr, &AnswersOnceServer::on_request, this, nullptr);
+    EXPECT_TRUE(soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
+    GSList* uris = soup_server_get_uris(server_);
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+  ~AnswersOnceServer() {
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+  }
+  AnswersOnceServer(const AnswersOnceServer&) = delete;
+  AnswersOnceServer& operator=(const AnswersOnceServer&) = delete;
+
+  void on(const std::string& path, Reply reply) { replies_[path] = std::move(reply); }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  int requests(const std::string& path) { return requests_[path]; }
+
+ private:
+  static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                         gpointer data) {
+    auto* self = static_cast<AnswersOnceServer*>(data);
+    if (++self->requests_[path] > 1) {
+      GIOStream* connection = soup_server_message_steal_connection(message);
+      g_io_stream_close(connection, nullptr, nullptr);
+      g_object_unref(connection);
+      return;
+    }
+    const Reply& reply = self->replies_[path];
+    soup_server_message_set_status(message, reply.status, nullptr);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    for (const auto& [name, value] : reply.headers) {
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    soup_server_message_set_response(message, reply.content_type.c_str(), SOUP_MEMORY_COPY,
+                                     reply.body.data(), reply.body.size());
+  }
+
+  SoupServer* server_;
+  int port_ = 0;
+  std::map<std::string, Reply> replies_;
+  std::map<std::string, int> requests_;
+};
+
+struct RereadCase {
+  const char* what;
+  const char* content_type;
+  const char* cache_control;  // or nullptr for none
+};
+
+// The second reading shows the bytes already received: the page is asked for once, whatever its
+// server lets caches keep, and a server that no longer answers cannot replace it with a failure
+// page. It stays the one entry in the history at its address, and the address reported never
+// changes.
+TEST_F(JapanesePagesTest, AnUnlabeledPageIsReadAgainFromTheBytesReceivedWithoutFetchingIt) {
+  const RereadCase cases[] = {
+      {"kept by no cache", "text/html", "no-store"},
+      {"to be checked with its server first", "text/html", "no-cache"},
+      {"stale at once", "text/html", "max-age=0, must-revalidate"},
+      {"cacheable", "text/html", nullptr},
+      {"plain text kept by no cache", "text/plain", "no-store"},
+  };
   const CharsetCase row{"EUC-JP", Label::None, nullptr, "EUC-JP", true};
-  Reply reply = charset_page(row, "kept nowhere");
-  reply.headers.emplace_back("Cache-Control", "no-store");
-  server_.on("/kept-nowhere", reply);
-  engine_->navigate(server_.url("/kept-nowhere"));
-  ASSERT_TRUE(run_until([&] { return commits_ == 2 && !loading(); })) << commits_ << " loads";
-  run_for(500ms);
-  EXPECT_EQ(commits_, 2);
-  EXPECT_EQ(server_.requests("/kept-nowhere"), 2);
-  EXPECT_EQ(run_script("document.characterSet"), "EUC-JP");
-  EXPECT_EQ(run_script("document.getElementById('sample').textContent"), kSample);
+  AnswersOnceServer once;
+  int n = 0;
+  for (const auto& [what, content_type, cache_control] : cases) {
+    SCOPED_TRACE(what);
+    const std::string path = "/read-once" + std::to_string(++n);
+    Reply reply = charset_page(row, "read once");
+    if (std::string(content_type) == "text/plain") {
+      reply = {encoded(kSample, row.written_in), content_type};
+    }
+    if (cache_control != nullptr) {
+      reply.headers.emplace_back("Cache-Control", cache_control);
+    }
+    once.on(path, reply);
+    const std::string address = once.url(path);
+    engine_->navigate(server_.url("/before"));
+    ASSERT_TRUE(shows("before"));
+    WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+    GList* before = webkit_back_forward_list_get_back_list(history);
+    const guint behind = g_list_length(before);
+    g_list_free(before);
+    commits_ = 0;
+    statuses_.clear();
+
+    engine_->navigate(address);
+    ASSERT_TRUE(run_until([&] { return commits_ == 2 && !loading(); })) << commits_ << " loads";
+    run_for(500ms);
+    EXPECT_EQ(commits_, 2);
+    EXPECT_EQ(once.requests(path), 1);
+    EXPECT_EQ(run_script("document.characterSet"), "EUC-JP");
+    EXPECT_EQ(run_script("document.body.textContent.trim()"), kSample);
+    EXPECT_EQ(string_property("uri"), address);
+    EXPECT_EQ(run_script("location.href"), address);
+    EXPECT_EQ(engine_->location_url(), address);
+    // Until the page is shown, the address reported is the one before it; from then on, the
+    // page's own.
+    const auto shown = std::find(statuses_.begin(), statuses_.end(), address);
+    ASSERT_NE(shown, statuses_.end());
+    EXPECT_EQ(std::count(shown, statuses_.end(), address), statuses_.end() - shown);
+    GList* back = webkit_back_forward_list_get_back_list(history);
+    EXPECT_EQ(g_list_length(back), behind + 1);
+    g_list_free(back);
+    EXPECT_EQ(webkit_back_forward_list_get_forward_list(history), nullptr);
+    // One step back is the page before.
+    engine_->go_back();
+    EXPECT_TRUE(shows("before"));
+  }
 }
 
-// Reading the answer to a form sent with POST again would send the form again (the cache keeps
-// no such answer), so it stays as first read.
+// A page its server gives rules in its headers keeps them: it is left as first read rather than
+// read again from its bytes without them.
+TEST_F(JapanesePagesTest, AnUnlabeledPageWhoseServerGivesItRulesIsLeftAsFirstRead) {
+  const std::pair<const char*, const char*> headers[] = {
+      {"Content-Security-Policy", "script-src 'none'"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Permissions-Policy", "geolocation=()"},
+      {"Cross-Origin-Opener-Policy", "same-origin"},
+      {"Refresh", "3600; url=/elsewhere"},
+  };
+  const CharsetCase row{"EUC-JP", Label::None, nullptr, "EUC-JP", true};
+  int n = 0;
+  for (const auto& [name, value] : headers) {
+    SCOPED_TRACE(name);
+    const std::string path = "/ruled" + std::to_string(++n);
+    Reply reply = charset_page(row, "ruled");
+    reply.body += "<script>window.scriptRan = true</script>";
+    reply.headers.emplace_back(name, value);
+    server_.on(path, reply);
+    commits_ = 0;
+    engine_->navigate(server_.url(path));
+    ASSERT_TRUE(shows("ruled"));
+    run_for(500ms);
+    EXPECT_EQ(commits_, 1);
+    EXPECT_EQ(server_.requests(path), 1);
+    EXPECT_EQ(run_script("document.characterSet"), "Shift_JIS");
+    const bool scripts_barred = std::string(name) == "Content-Security-Policy";
+    EXPECT_EQ(run_script("String(window.scriptRan === true)"), scripts_barred ? "false" : "true");
+  }
+}
+
+// The answer to a form sent with POST stays as first read: read again, it would stand in the
+// history as a plain visit, and Refresh would fetch the address instead of sending the form.
 TEST_F(JapanesePagesTest, AnAnswerToAFormSentWithPostIsNeverReadAgain) {
   const CharsetCase row{"EUC-JP", Label::None, nullptr, "EUC-JP", true};
   server_.on("/form", {testing::html_page("form",
@@ -451,7 +586,7 @@ TEST_F(JapanesePagesTest, TheGenericFamiliesAndTheWindowsFacesPagesNameAreDrawnI
   }
 
   // The page was drawn by a process in a sandbox of its own, which sees none of the program's
-  // files: the faces reached it all the same.
+  // files but its font configuration: the faces reached it all the same.
   const std::vector<int> pages = page_processes();
   ASSERT_FALSE(pages.empty());
   for (const int pid : pages) {
@@ -474,6 +609,67 @@ TEST_F(JapanesePagesTest, TheGenericFamiliesAndTheWindowsFacesPagesNameAreDrawnI
         new std::pair<const char*, bool*>(path, &saved));
     EXPECT_TRUE(run_until([&] { return saved; })) << path;
   }
+}
+
+// What a page learns of the faces it may use: the entries of document.fonts, and the width of a
+// line in each family it names, in layout and on a canvas (canvas fonts are looked up apart).
+constexpr char kFontList[] = R"(
+  [[...document.fonts].map(face => face.family + ' ' + face.status).sort().join(', '),
+   ...[...document.querySelectorAll('.sample')].map(span => {
+     const context = document.createElement('canvas').getContext('2d');
+     context.font = '32px ' + getComputedStyle(span).fontFamily;
+     return span.dataset.family + ': ' + span.getBoundingClientRect().width.toFixed(2) + ' ' +
+            context.measureText(span.textContent).width.toFixed(2);
+   })].join('\n'))";
+
+// A page sees the faces of a bare WebKit view: the stand-ins add nothing to document.fonts, on
+// pages that name no Windows face as on those that do, which still get the IPA faces.
+TEST_F(JapanesePagesTest, TheStandInsForWindowsFacesAddNoFaceThatAPageCanList) {
+  const auto sample = [](const std::string& family) {
+    return "<p><span class=\"sample\" data-family=\"" + family + "\" style=\"font:32px " + family +
+           "\">Wiiア漢ァ字1</span></p>";
+  };
+  const std::string own_face =
+      "<style>@font-face{font-family:PageOwn;src:local(IPAGothic)}</style>" + sample("PageOwn");
+  const struct {
+    const char* what;
+    std::string body;
+  } pages[] = {
+      {"no face named", sample("sans-serif")},
+      {"Windows faces named", sample("'ＭＳ Ｐゴシック'") + sample("'ＭＳ Ｐ明朝'") +
+                                  sample("IPAPGothic") + sample("IPAPMincho")},
+      {"a face of its own", own_face + sample("'メイリオ'")},
+  };
+  Gtk::Window bare_window;
+  GtkWidget* bare = webkit_web_view_new();
+  gtk_window_set_child(bare_window.gobj(), bare);
+  bare_window.present();
+  int n = 0;
+  for (const auto& [what, body] : pages) {
+    SCOPED_TRACE(what);
+    const std::string path = "/listed" + std::to_string(++n);
+    server_.on(path, {testing::html_page("listed", body)});
+    engine_->navigate(server_.url(path));
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(bare), server_.url(path).c_str());
+    ASSERT_TRUE(shows("listed"));
+    ASSERT_TRUE(run_until([&] { return !webkit_web_view_is_loading(WEBKIT_WEB_VIEW(bare)); }));
+    const std::string listed = run_script(kFontList);
+    const std::string listed_bare = testing::run_script(WEBKIT_WEB_VIEW(bare), kFontList);
+    std::printf("| %-20s | %s\n", what, listed.c_str());
+    const std::string faces = listed.substr(0, listed.find('\n'));
+    EXPECT_EQ(faces, listed_bare.substr(0, listed_bare.find('\n')));
+    EXPECT_EQ(faces, body.find("PageOwn") != std::string::npos ? "PageOwn loaded" : "");
+    if (std::string(what) == "Windows faces named") {
+      // Each Windows face measures as its stand-in, in layout and on a canvas.
+      gchar** lines = g_strsplit(listed.c_str(), "\n", -1);
+      ASSERT_EQ(g_strv_length(lines), 5u);
+      const auto widths = [](const char* line) { return std::string(std::strchr(line, ':')); };
+      EXPECT_EQ(widths(lines[1]), widths(lines[3])) << lines[1] << " / " << lines[3];
+      EXPECT_EQ(widths(lines[2]), widths(lines[4])) << lines[2] << " / " << lines[4];
+      g_strfreev(lines);
+    }
+  }
+  gtk_window_set_child(bare_window.gobj(), nullptr);
 }
 
 // --- The program's own pages for load failures --------------------------------------------
@@ -616,6 +812,7 @@ TEST_F(JapanesePagesTest, TheRetryLinkLoadsTheAddressOnceItsServerIsUp) {
 // prints the languages its pages are asked for in.
 int main(int argc, char** argv) {
   brivane::testing::isolate_process();
+  brivane::engine::offer_face_stand_ins();
   gtk_init();
   Gtk::init_gtkmm_internals();
   if (argc == 2 && std::string(argv[1]) == "--report-languages") {
