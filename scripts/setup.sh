@@ -9,7 +9,7 @@ packages=(
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libuchardet-dev libfontconfig-dev
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-rocknroll locales
-  xvfb xauth xdotool x11-utils x11-xkb-utils x11-xserver-utils xsettingsd imagemagick weston openbox
+  xvfb xauth xdotool x11-utils x11-xkb-utils x11-xserver-utils xsettingsd imagemagick weston openbox wmctrl
   libglib2.0-bin python3 openssl
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file

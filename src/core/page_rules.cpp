@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,12 @@ std::optional<std::string> host_name_to_look_up(std::string_view address) {
   return ascii_lower(host);
 }
 
+std::string site_of(std::string_view address) {
+  const UriPtr uri = parsed(address);
+  const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
+  return host != nullptr ? ascii_lower(host) : "";
+}
+
 bool may_open_in_same_view(std::string_view target, std::string_view requester,
                            std::string_view page, bool user_gesture) {
   if (!user_gesture || !is_web_address(target) || !is_web_address(requester) ||
@@ -93,16 +100,30 @@ void RequestFlood::reset() {
   stopped_ = false;
 }
 
-bool DownloadAllowance::allow() {
+bool DownloadAllowance::allow(std::string_view site, Clock::time_point now) {
   if (gesture_credits_ > 0) {
     --gesture_credits_;
     return true;
   }
-  if (!ungestured_used_) {
-    ungestured_used_ = true;
-    return true;
+  // Old entries go, and with them sites that started nothing lately, so this stays small.
+  for (auto entry = by_site_.begin(); entry != by_site_.end();) {
+    auto& times = entry->second;
+    while (!times.empty() && now - times.front() >= kSiteWindow) {
+      times.pop_front();
+    }
+    entry = times.empty() ? by_site_.erase(entry) : std::next(entry);
   }
-  return false;
+  if (ungestured_used_) {
+    return false;
+  }
+  auto found = by_site_.find(site);
+  if (found != by_site_.end() &&
+      found->second.size() >= static_cast<std::size_t>(kWithoutGesturePerSite)) {
+    return false;
+  }
+  ungestured_used_ = true;
+  by_site_[std::string(site)].push_back(now);
+  return true;
 }
 
 }  // namespace brivane::core

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ bool is_web_address(std::string_view address);
 // address names no host, or names it by number (nothing to look up).
 std::optional<std::string> host_name_to_look_up(std::string_view address);
 
+// The host of `address`, in lower case, which stands for its site where downloads are counted;
+// empty for an address without a host.
+std::string site_of(std::string_view address);
+
 // Limits what a page may ask for again and again (script dialogs, print requests): at most
 // kAllowed within kWithin; after that, nothing more until the user navigates (reset()).
 class RequestFlood {
@@ -45,10 +50,15 @@ class RequestFlood {
 };
 
 // Which downloads a page may start: one for each user gesture on the page (a gesture that led
-// to a new page is spent), and one more with no gesture at all per page load. Anything beyond
-// is dropped.
+// to a new page is spent), and without any gesture one per page load, and no more than
+// kWithoutGesturePerSite from one site within kSiteWindow, however often its pages load
+// themselves again. Anything beyond is dropped.
 class DownloadAllowance {
  public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kWithoutGesturePerSite = 3;
+  static constexpr std::chrono::minutes kSiteWindow{1};
+
   // The user clicked or pressed a key that started a navigation or download on the page.
   void user_gesture() { gesture_credits_ = 1; }
   // A new page was loaded.
@@ -56,12 +66,14 @@ class DownloadAllowance {
     gesture_credits_ = 0;
     ungestured_used_ = false;
   }
-  // A download starts; tells whether it may go on.
-  bool allow();
+  // A download starts from a page of `site` (its host) at `now`; tells whether it may go on.
+  bool allow(std::string_view site, Clock::time_point now);
 
  private:
   int gesture_credits_ = 0;
   bool ungestured_used_ = false;
+  // Downloads without a gesture, by site, within the last kSiteWindow.
+  std::map<std::string, std::deque<Clock::time_point>, std::less<>> by_site_;
 };
 
 }  // namespace brivane::core

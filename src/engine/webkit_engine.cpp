@@ -529,7 +529,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
                     webkit_back_forward_list_item_get_uri(item));
   }
 
-  bool may_start_download() { return downloads_.allow(); }
+  bool may_start_download() {
+    return downloads_.allow(core::site_of(committed_), core::DownloadAllowance::Clock::now());
+  }
 
   void on_download_report(unsigned long serial, WebKitDownload* download, DownloadEvent event,
                           const std::string& text) {

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "form_style.h"
 #include "window_placement.h"
@@ -126,17 +127,31 @@ void FormWindow::move_focus(int step) {
 }
 
 // A closed window's dialogs (a page's print dialog, a login) go with it: left open, they would
-// act for a window that is gone and keep the program from ending.
+// act for a window that is gone and keep the program from ending. Each is closed first, as the
+// user closes it: the engine waits for the print dialog's answer in a main loop of its own, and
+// a dialog destroyed without one would keep the program in that loop.
 void FormWindow::on_window_hide() {
   // Through the C list: wrapping the toolkit's own windows would make objects of ours for them.
+  // The list holds no references, and closing one dialog may destroy it (or another): each is
+  // held while it is closed, and destroyed only when closing left it there.
+  std::vector<GtkWindow*> dialogs;
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* item = toplevels; item != nullptr; item = item->next) {
     auto* toplevel = GTK_WINDOW(item->data);
     if (gtk_window_get_transient_for(toplevel) == gobj()) {
-      gtk_window_destroy(toplevel);
+      dialogs.push_back(GTK_WINDOW(g_object_ref(toplevel)));
     }
   }
   g_list_free(toplevels);
+  for (GtkWindow* dialog : dialogs) {
+    gtk_window_close(dialog);
+    GList* left = gtk_window_list_toplevels();
+    if (g_list_find(left, dialog) != nullptr) {
+      gtk_window_destroy(dialog);
+    }
+    g_list_free(left);
+    g_object_unref(dialog);
+  }
 }
 
 bool FormWindow::on_window_close_request() {

@@ -12,7 +12,7 @@ real program does not), and a failure prints the seed to replay it with.
 BRIVANE_MONKEY_SECONDS and BRIVANE_MONKEY_SEED give the defaults (60 s, a new seed each run).
 The run needs a throw-away home and a display of its own: run it through
 tests/support/run-isolated.sh --display, as CTest does. It starts openbox on that display, so
-windows can be closed as a user closes them.
+windows can be closed as a user closes them (wmctrl asks the window manager).
 """
 
 import argparse
@@ -201,6 +201,14 @@ class Monkey:
         self.boxes = control_boxes()
         self.actions = []
 
+    @staticmethod
+    def raise_and_focus(window):
+        """Brings `window` to the front with the keyboard, as a click on it would under the
+        window manager: windows overlap, and a click must reach the one meant."""
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)],
+                       capture_output=True, timeout=10)
+        e2e.focus(window)
+
     def windows(self):
         """The program's windows on screen, by their table name."""
         found = {}
@@ -221,10 +229,13 @@ class Monkey:
         choice = self.rng.choices(
             ["click", "type", "key", "page", "close"], [40, 20, 20, 15, 5]
         )[0]
-        if choice == "close" and len(windows) < 2:
+        # The program ends when its last window closes, as it should; the monkey keeps one
+        # browser window on screen so that the settings dialog is never the last.
+        browsers = [name for name in windows if name != "Form3"]
+        if choice == "close" and form != "Form3" and len(browsers) < 2:
             choice = "key"
         try:
-            e2e.focus(window)
+            self.raise_and_focus(window)
             if choice == "click":
                 name = self.rng.choice(sorted(controls))
                 self.note(f"click {form}.{name}")
@@ -259,7 +270,8 @@ class Monkey:
                 e2e.click_at(window, e2e.Box(box.x + x, box.y + y, 1, 1))
             else:
                 self.note(f"close {form}")
-                e2e.xdotool("key", "--clearmodifiers", "alt+F4")
+                # As its title bar's close button does: the window manager asks the window.
+                subprocess.run(["wmctrl", "-i", "-c", hex(window.id)], check=True, timeout=10)
         except subprocess.SubprocessError as error:
             self.note(f"(input failed: {error})")
 
@@ -318,7 +330,7 @@ class Monkey:
 
             home_pages, style_sheets = seen("/home.html"), seen("/style.css")
             self.note(f"final Home click in {form}")
-            e2e.focus(windows[form])
+            self.raise_and_focus(windows[form])
             e2e.click_at(windows[form], home_button[1])
             if not e2e.poll(lambda: seen("/home.html") > home_pages, timeout=30):
                 return self.fail(program, f"the Home button of {form} did nothing")

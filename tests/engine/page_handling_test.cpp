@@ -417,6 +417,20 @@ TEST_F(DownloadTest, APageStartingDownloadsOnItsOwnGetsOne) {
   EXPECT_EQ(entries(downloads()).size(), 1u);
 }
 
+// A page that loads itself again and again, starting a download from a hidden frame each time,
+// gets three from its site within the minute, not one a load.
+TEST_F(DownloadTest, APageReloadingItselfGetsThreeDownloadsAMinute) {
+  server_.on("/again.bin", attachment("attachment; filename=\"again.bin\"", "x"));
+  server_.on("/reloader",
+             {html_page("reloader",
+                        "<iframe style='display:none' src='/again.bin'></iframe>"
+                        "<script>setTimeout(() => location.reload(), 400)</script>")});
+  engine_->navigate(server_.url("/reloader"));
+  ASSERT_TRUE(run_until([&] { return server_.requests("/again.bin") >= 10; }, 30s));
+  run_for(500ms);
+  EXPECT_EQ(entries(downloads()).size(), 3u);
+}
+
 // Cancelled from its notice, a download stops and leaves nothing behind; its line says so.
 TEST_F(DownloadTest, ADownloadCancelledFromItsNoticeLeavesNothing) {
   BrokenDownloadServer endless;

@@ -105,21 +105,46 @@ TEST(RequestFlood, RequestsSpreadOutAreNeverAFlood) {
 
 TEST(DownloadAllowance, OnePerGestureAndOneWithoutAGesturePerPage) {
   DownloadAllowance allowance;
-  EXPECT_TRUE(allowance.allow());   // the page's one download of its own
-  EXPECT_FALSE(allowance.allow());  // and no more
-  EXPECT_FALSE(allowance.allow());
+  const auto now = DownloadAllowance::Clock::now();
+  const auto allow = [&] { return allowance.allow("a.example", now); };
+  EXPECT_TRUE(allow());   // the page's one download of its own
+  EXPECT_FALSE(allow());  // and no more
+  EXPECT_FALSE(allow());
   allowance.user_gesture();
   allowance.user_gesture();  // gestures do not pile up
-  EXPECT_TRUE(allowance.allow());
-  EXPECT_FALSE(allowance.allow());
+  EXPECT_TRUE(allow());
+  EXPECT_FALSE(allow());
   allowance.page_loaded();
-  EXPECT_TRUE(allowance.allow());
-  EXPECT_FALSE(allowance.allow());
+  EXPECT_TRUE(allow());
+  EXPECT_FALSE(allow());
   // A gesture that loaded a new page gives that page no extra download.
   allowance.user_gesture();
   allowance.page_loaded();
-  EXPECT_TRUE(allowance.allow());
-  EXPECT_FALSE(allowance.allow());
+  EXPECT_TRUE(allow());
+  EXPECT_FALSE(allow());
+}
+
+// A page that loads itself again and again gets three downloads of its own a minute from its
+// site, while another site and the user's own clicks are not held back by it.
+TEST(DownloadAllowance, WithoutAGestureAtMostThreePerSiteAMinute) {
+  DownloadAllowance allowance;
+  const auto start = DownloadAllowance::Clock::now();
+  int allowed = 0;
+  for (int load = 0; load < 30; ++load) {
+    allowance.page_loaded();
+    allowed += allowance.allow("reloader.example", start + load * std::chrono::milliseconds(400));
+  }
+  EXPECT_EQ(allowed, 3);
+  const auto later = start + std::chrono::seconds(12);
+  allowance.page_loaded();
+  EXPECT_TRUE(allowance.allow("other.example", later));
+  allowance.user_gesture();
+  EXPECT_TRUE(allowance.allow("reloader.example", later));
+  // A minute after the first, the site may start one again.
+  allowance.page_loaded();
+  EXPECT_FALSE(allowance.allow("reloader.example", start + std::chrono::seconds(59)));
+  allowance.page_loaded();
+  EXPECT_TRUE(allowance.allow("reloader.example", start + std::chrono::seconds(61)));
 }
 
 TEST(ZoomSteps, StepThroughTheCommonLevelsAndStopAtTheEnds) {
