@@ -1,6 +1,7 @@
 #include "application.h"
 #include "webkit_engine.h"
 
-int main() {
-  return brivane::app::run_browser([] { return brivane::engine::make_webkit_engines(); });
+int main(int argc, char** argv) {
+  return brivane::app::run_browser(argc, argv,
+                                   [] { return brivane::engine::make_webkit_engines(); });
 }
