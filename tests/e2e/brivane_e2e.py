@@ -552,6 +552,10 @@ class BrowserTestCase(unittest.TestCase):
         """The command line the program is started with, once the server runs."""
         return []
 
+    def start_program(self):
+        """Starts the program under test, once the server runs and the home page is written."""
+        return Program(PROGRAM, self.server, self.program_arguments())
+
     def setUp(self):
         if not os.environ.get("DISPLAY"):
             self.fail("no DISPLAY: run through tests/support/run-isolated.sh --display")
@@ -560,7 +564,7 @@ class BrowserTestCase(unittest.TestCase):
         home_page = self.HOME_PAGE.format(port=self.server.port)
         self.home_url = "http://" + home_page
         write_home_page_file(home_page)
-        self.program = Program(PROGRAM, self.server, self.program_arguments())
+        self.program = self.start_program()
         self.addCleanup(self.program.stop)
 
     # --- waiting ---------------------------------------------------------------------------
