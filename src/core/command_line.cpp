@@ -73,7 +73,10 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     line.request = CommandLine::Request::Version;
   }
   for (const auto& address : addresses) {
-    line.addresses.push_back(to_utf8(address));
+    // Launchers may give a local file as its path in place of a file: URL; no typed address
+    // starts with a slash.
+    const bool local_path = !address.empty() && address.front() == '/';
+    line.addresses.push_back(local_path ? Glib::filename_to_uri(address).raw() : to_utf8(address));
   }
   return line;
 }

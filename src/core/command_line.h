@@ -15,7 +15,8 @@ struct CommandLine {
     Refused,  // an option the program does not know: print refused_option_message() and end
   };
   Request request = Request::Browse;
-  // The addresses in the order given, in UTF-8, as typed: the typed-address rule applies.
+  // The addresses in the order given, in UTF-8, as typed (the typed-address rule applies),
+  // except that an absolute file path becomes its file: URL.
   std::vector<std::string> addresses;
   // The first option the program does not know, as given (for Refused).
   std::string refused_option;

@@ -101,12 +101,21 @@ class FileAddressTest(AddressTestCase):
             file.write(
                 f'<!DOCTYPE html><title>file</title><img src="{self.server.url("/from-file.png")}">'
             )
-        return ["file://" + self.page.replace(" ", "%20")]
+        return [self.given()]
+
+    def given(self):
+        return "file://" + self.page.replace(" ", "%20")
 
     def test_opens_a_file_given_by_the_user(self):
         self.wait_for_request(lambda r: r.path == "/from-file.png", "from the page in the file")
         self.wait_for_window(e2e.MAIN_SIZE, "main")
         self.assert_home_page_not_asked_for()
+
+
+class FilePathTest(FileAddressTest):
+    # As launchers may give a file for a desktop entry's %u.
+    def given(self):
+        return self.page
 
 
 class SecondLaunchTest(e2e.BrowserTestCase):

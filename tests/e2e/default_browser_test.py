@@ -63,9 +63,13 @@ class DefaultBrowserTest(e2e.BrowserTestCase):
     OPENER = ["xdg-open"]
 
     def start_program(self):
-        # The program is started by the opener, with a link, as another program would.
+        # The program is started by the opener, as another program would.
         self.link = self.server.url("/linked.html?from=mail")
-        return e2e.Program(self.OPENER[0], self.server, [*self.OPENER[1:], self.link])
+        return e2e.Program(self.OPENER[0], self.server, [*self.OPENER[1:], self.target()])
+
+    def target(self):
+        """What the opener is given: the link."""
+        return self.link
 
     def test_the_opener_opens_a_link_in_the_program(self):
         request = self.wait_for_request(
@@ -84,6 +88,20 @@ class GioOpenTest(DefaultBrowserTest):
     # GLib's own way, which desktops and GTK programs use: it runs the desktop entry's command
     # with the link in place of %u.
     OPENER = ["gio", "open"]
+
+
+
+class SavedPageTest(DefaultBrowserTest):
+    # A page saved on this computer is opened as text/html; xdg-open gives the program its path.
+    # The page asks for the link and its style sheet as a picture and a style sheet of its own.
+    def target(self):
+        path = os.path.join(e2e.scratch_folder(), "saved page.html")
+        style = self.server.url("/style.css")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(
+                f'<!DOCTYPE html><link rel="stylesheet" href="{style}"><img src="{self.link}">'
+            )
+        return path
 
 
 if __name__ == "__main__":
