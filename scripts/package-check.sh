@@ -9,6 +9,7 @@ self=$(realpath "$0")
 cd "$(dirname "$self")/.."
 
 package=brivane-web
+desktop_id=org.brivane.Web.desktop
 window_timeout=60
 
 fail() {
@@ -41,6 +42,17 @@ if [ "${1:-}" = "--wait-for-window" ]; then
   cat "$log" >&2
   kill "$pid" 2>/dev/null || true
   fail "no 1016x713 window named Brivane-Web within ${window_timeout} s"
+fi
+
+# Run inside run-isolated.sh: make the installed program the default web browser, as a user
+# would with xdg-utils, and check that the desktop now names it for web links and pages.
+if [ "${1:-}" = "--default-browser" ]; then
+  unset BROWSER
+  xdg-settings set default-web-browser "$desktop_id" || fail "xdg-settings cannot choose $desktop_id"
+  chosen=$(xdg-settings check default-web-browser "$desktop_id")
+  [ "$chosen" = yes ] || fail "xdg-settings check default-web-browser says: $chosen"
+  echo "package-check: xdg-settings makes $desktop_id the default web browser"
+  exit 0
 fi
 
 sudo_cmd=()
@@ -87,6 +99,18 @@ done
 if dpkg -L "$package" | grep -v '^/usr' | grep -q '^/'; then
   fail "$package installs outside /usr: $(dpkg -L "$package" | grep -v '^/usr' | grep '^/')"
 fi
+
+# desktop-file-validate passes an entry with warnings; they fail the check here.
+entry=/usr/share/applications/$desktop_id
+validation=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $validation"
+[ -z "$validation" ] || fail "desktop-file-validate: $validation"
+appstreamcli validate --no-net /usr/share/metainfo/org.brivane.Web.metainfo.xml >/dev/null ||
+  fail "appstreamcli rejects the installed metadata"
+# The package system's trigger indexes the web types the entry declares.
+grep -q "^x-scheme-handler/http=.*$desktop_id" /usr/share/applications/mimeinfo.cache ||
+  fail "$desktop_id is not registered for x-scheme-handler/http"
+echo "package-check: the desktop entry and metadata validate"
+tests/support/run-isolated.sh -- bash "$self" --default-browser
 
 echo "package-check: starting /usr/bin/brivane-web"
 tests/support/run-isolated.sh --display -- bash "$self" --wait-for-window

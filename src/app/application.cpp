@@ -5,11 +5,15 @@
 #include <gtkmm/application.h>
 #include <gtkmm/init.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "command_line.h"
 #include "form_style.h"
 #include "graphics_device.h"
 #include "no_display.h"
@@ -37,9 +41,35 @@ std::optional<std::string_view> environment(const char* name) {
   return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
+// The exit status for a command line answered without a window; none when the program is to
+// browse.
+std::optional<int> answer_without_window(const core::CommandLine& line) {
+  switch (line.request) {
+    case core::CommandLine::Request::Help:
+      std::cout << core::help_text();
+      return 0;
+    case core::CommandLine::Request::Version:
+      std::cout << core::version_text();
+      return 0;
+    case core::CommandLine::Request::Refused:
+      std::cerr << core::refused_option_message(line.refused_option);
+      return core::kRefusedOptionStatus;
+    case core::CommandLine::Request::Browse:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-int run_browser(const std::function<std::unique_ptr<engine::EngineFactory>()>& make_engines) {
+int run_browser(int argc, char** argv,
+                const std::function<std::unique_ptr<engine::EngineFactory>()>& make_engines) {
+  const auto line =
+      core::read_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (const auto status = answer_without_window(line)) {
+    return *status;
+  }
+
   // Only X11 lets the program put its windows where they belong; a pure Wayland session falls
   // back to Wayland, where the system places them.
   g_set_prgname("brivane-web");
@@ -50,6 +80,9 @@ int run_browser(const std::function<std::unique_ptr<engine::EngineFactory>()>& m
   if (!gtk_init_check()) {
     std::cerr << core::no_display_message(environment("DISPLAY"), environment("WAYLAND_DISPLAY"));
     return 1;
+  }
+  if (line.addresses.size() > 1) {
+    std::cerr << core::ignored_addresses_message(line.addresses.size() - 1);
   }
 
   // A second launch is a second, independent browser.
@@ -62,9 +95,13 @@ int run_browser(const std::function<std::unique_ptr<engine::EngineFactory>()>& m
     // ends, and hidden windows must not keep it running.
     application->hold();
     windows = std::make_unique<Windows>(make_engines(), [&] { application->release(); });
+    if (!line.addresses.empty()) {
+      windows->open_next_main_window_at(line.addresses.front());
+    }
     windows->show(core::WindowKind::Main);
   });
-  // The program reads no command line.
+  // The command line has been read; the application is given none, which would take the
+  // addresses for file names.
   const int status = application->run(0, nullptr);
   windows.reset();
   return status;

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "browser_traits.h"
 #include "browser_window.h"
@@ -24,6 +25,8 @@ Windows::Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<v
 std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
   switch (kind) {
     case core::WindowKind::Main:
+      return ui::make_browser_window(kind, engines_->make(), *this,
+                                     std::exchange(next_main_start_, std::nullopt));
     case core::WindowKind::Results:
     case core::WindowKind::Translation:
       return ui::make_browser_window(kind, engines_->make(), *this);

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "page_engine.h"
@@ -28,6 +30,10 @@ class Windows : public ui::Shell, public sigc::trackable {
   void prepare(core::WindowKind kind, const std::string& address) override;
   void close(core::WindowKind kind) override;
 
+  // The next main window made opens `typed`, as if typed into its address box, instead of the
+  // home page; the one after that opens the home page again.
+  void open_next_main_window_at(std::string typed) { next_main_start_ = std::move(typed); }
+
   // The live window of `kind`, or nullptr; never creates one.
   core::RegisteredWindow* find(core::WindowKind kind) const { return registry_.find(kind); }
 
@@ -38,6 +44,7 @@ class Windows : public ui::Shell, public sigc::trackable {
 
   std::unique_ptr<engine::EngineFactory> engines_;
   std::chrono::milliseconds prepared_kept_for_;
+  std::optional<std::string> next_main_start_;
   // For each kind, the timer that drops a window prepare() made and nobody has shown since.
   std::array<sigc::connection, core::kAllWindowKinds.size()> unused_prepared_window_;
   core::WindowRegistry registry_;

@@ -140,7 +140,7 @@ void AddressFollower::write(const std::string& address) {
 }
 
 BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine,
-                             Shell& shell, std::optional<std::string> home_text)
+                             Shell& shell, std::optional<std::string> start_text)
     : FormWindow(kind, browser_traits(kind).form(), &engine->widget(), shell),
       traits_(browser_traits(kind)),
       engine_(std::move(engine)),
@@ -153,7 +153,7 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       home_settings_button_(controls().button("Command8")),
       address_box_(controls().entry("Text1")),
       home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
-      home_text_(std::move(home_text)),
+      start_text_(std::move(start_text)),
       translator_(*engine_),
       search_strip_(controls(), address_box_, traits_, shell,
                     [this] { address_follower_.update_now(); }),
@@ -183,8 +183,8 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
 }
 
 void BrowserWindow::run_load_step() {
-  if (home_text_) {
-    address_box_.set_text(*home_text_);
+  if (start_text_) {
+    address_box_.set_text(*start_text_);
   }
 }
 
@@ -261,13 +261,17 @@ void BrowserWindow::on_home_settings_button_clicked() {
 
 std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,
                                                    std::unique_ptr<engine::Engine> engine,
-                                                   Shell& shell) {
-  std::optional<std::string> home_text;
+                                                   Shell& shell,
+                                                   std::optional<std::string> start_text) {
   if (browser_traits(kind).has_load_step) {
-    home_text = core::read_home_page();
-    open_typed_in(*engine, *home_text);
+    if (!start_text) {
+      start_text = core::read_home_page();
+    }
+    open_typed_in(*engine, *start_text);
+  } else {
+    start_text.reset();
   }
-  return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::move(home_text));
+  return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::move(start_text));
 }
 
 }  // namespace brivane::ui

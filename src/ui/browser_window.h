@@ -67,10 +67,11 @@ class AddressFollower : public sigc::trackable {
 // toolbar and address box acting on them, and its search strip.
 class BrowserWindow : public FormWindow {
  public:
-  // `home_text` is the home page as read when the window was made, which `engine` is already
-  // loading; none for a window without a load step (see make_browser_window).
+  // `start_text` is what the window opened with (the home page as read, or an address given
+  // at start), which `engine` is already loading; none for a window without a load step (see
+  // make_browser_window).
   BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell,
-                std::optional<std::string> home_text);
+                std::optional<std::string> start_text);
 
   const BrowserTraits& traits() const { return traits_; }
   engine::Engine& engine() { return *engine_; }
@@ -114,8 +115,8 @@ class BrowserWindow : public FormWindow {
   Gtk::Button& home_button_;
   Gtk::Button& home_settings_button_;
   Gtk::Entry& address_box_;
-  Gtk::Entry* home_holder_;               // none on a window that holds no home address
-  std::optional<std::string> home_text_;  // what the load step puts into the address box
+  Gtk::Entry* home_holder_;                // none on a window that holds no home address
+  std::optional<std::string> start_text_;  // what the load step puts into the address box
   // These go first, so none of their handlers outlives the engine or the controls they read.
   // Whatever the window loads drops a translation still waiting for its host name.
   Translator translator_;
@@ -126,9 +127,10 @@ class BrowserWindow : public FormWindow {
 // Makes the browser window of `kind` around `engine`. The first page needs only the engine: a
 // window with a load step has it start on the home page before the window is built, so that
 // the page's process starts meanwhile; the load step then shows the home page's text in the
-// address box.
-std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,
-                                                   std::unique_ptr<engine::Engine> engine,
-                                                   Shell& shell);
+// address box. Given `start_text`, such a window opens that text, as if typed into its address
+// box, instead of the home page, and does not read the home page file.
+std::unique_ptr<BrowserWindow> make_browser_window(
+    core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell,
+    std::optional<std::string> start_text = std::nullopt);
 
 }  // namespace brivane::ui

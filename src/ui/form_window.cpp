@@ -23,7 +23,10 @@ FormWindow::FormWindow(core::WindowKind kind, const FormSpec& form, Gtk::Widget*
   set_child(layout_);
   const auto& scale = layout_.scale();
   if (form.position) {
-    place_client_area(*this, scale.pixels(form.position->x), scale.pixels(form.position->y));
+    place_client_area(*this,
+                      {scale.pixels(form.position->x), scale.pixels(form.position->y),
+                       scale.pixels(form.client_width), scale.pixels(form.client_height)},
+                      scale != core::TwipScale());
   }
 
   // The toolkit orders the focus by position on the window; the table's order rules instead,

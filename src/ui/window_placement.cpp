@@ -1,7 +1,13 @@
 #include "window_placement.h"
 
 #include <gdk/x11/gdkx.h>
+#include <gdkmm/monitor.h>
 #include <gtk/gtk.h>
+
+#include <memory>
+#include <vector>
+
+#include "screen_fit.h"
 
 namespace brivane::ui {
 namespace {
@@ -39,30 +45,56 @@ void ask_window_manager(Gtk::Window& window, int x, int y) {
   XFlush(xdisplay);
 }
 
+// The work areas of the display's monitors, in logical pixels: each monitor less the panels
+// and docks the window manager keeps free.
+std::vector<core::PixelBox> work_areas(Gtk::Window& window) {
+  std::vector<core::PixelBox> areas;
+  const auto monitors = window.get_display()->get_monitors();
+  for (guint i = 0; i < monitors->get_n_items(); ++i) {
+    const auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(i));
+    if (monitor && GDK_IS_X11_MONITOR(monitor->gobj())) {
+      GdkRectangle area;
+      gdk_x11_monitor_get_workarea(monitor->gobj(), &area);
+      areas.push_back({area.x, area.y, area.width, area.height});
+    }
+  }
+  return areas;
+}
+
+// Where the client area goes on this display, in logical pixels.
+core::PixelBox place_on_display(Gtk::Window& window, const core::PixelBox& client_area,
+                                bool scaled_layout) {
+  const bool scaled = scaled_layout || window.get_surface()->get_scale_factor() > 1;
+  return core::fit_on_screen(client_area, scaled, work_areas(window));
+}
+
 }  // namespace
 
-void place_client_area(Gtk::Window& window, int x, int y) {
+void place_client_area(Gtk::Window& window, const core::PixelBox& client_area, bool scaled_layout) {
   // Without a window manager the window is moved directly before it is mapped, so it appears
   // in place; a window manager is asked once the window is mapped, as it expects.
   window.signal_realize().connect(
-      [&window, x, y] {
+      [&window, client_area, scaled_layout] {
         if (!on_x11(window)) {
           return;
         }
+        const auto place = place_on_display(window, client_area, scaled_layout);
         auto* display = window.get_display()->gobj();
         XMoveWindow(gdk_x11_display_get_xdisplay(display),
-                    gdk_x11_surface_get_xid(window.get_surface()->gobj()), device_pixels(window, x),
-                    device_pixels(window, y));
+                    gdk_x11_surface_get_xid(window.get_surface()->gobj()),
+                    device_pixels(window, place.x), device_pixels(window, place.y));
       },
       true);
   window.signal_map().connect(
-      [&window, x, y] {
+      [&window, client_area, scaled_layout] {
         if (!on_x11(window)) {
           return;
         }
         auto* screen = gdk_x11_display_get_screen(window.get_display()->gobj());
         if (gdk_x11_screen_supports_net_wm_hint(screen, "_NET_MOVERESIZE_WINDOW")) {
-          ask_window_manager(window, device_pixels(window, x), device_pixels(window, y));
+          const auto place = place_on_display(window, client_area, scaled_layout);
+          ask_window_manager(window, device_pixels(window, place.x),
+                             device_pixels(window, place.y));
         }
       },
       true);

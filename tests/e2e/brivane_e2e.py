@@ -478,9 +478,12 @@ def scratch_folder():
 
 
 class Program:
-    """One run of brivane-web, with its proxy pointed at `server` and its output in a log."""
+    """One run of brivane-web, with its proxy pointed at `server` and its output in a log.
 
-    def __init__(self, path, server):
+    `path` is the program to start with `arguments`: brivane-web itself, or a program that
+    starts it (xdg-open), with the same environment."""
+
+    def __init__(self, path, server, arguments=()):
         require_throwaway_home()
         self.server = server
         self.log_path = os.path.join(scratch_folder(), "program.log")
@@ -494,7 +497,7 @@ class Program:
         env.pop("ALL_PROXY", None)
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(
-                [path],
+                [path, *arguments],
                 env=env,
                 stdin=subprocess.DEVNULL,
                 stdout=log,
@@ -545,6 +548,14 @@ class BrowserTestCase(unittest.TestCase):
     # as a web address. A page of another host than 127.0.0.1 comes from the server as the proxy.
     HOME_PAGE = "127.0.0.1:{port}/home.html"
 
+    def program_arguments(self):
+        """The command line the program is started with, once the server runs."""
+        return []
+
+    def start_program(self):
+        """Starts the program under test, once the server runs and the home page is written."""
+        return Program(PROGRAM, self.server, self.program_arguments())
+
     def setUp(self):
         if not os.environ.get("DISPLAY"):
             self.fail("no DISPLAY: run through tests/support/run-isolated.sh --display")
@@ -553,7 +564,7 @@ class BrowserTestCase(unittest.TestCase):
         home_page = self.HOME_PAGE.format(port=self.server.port)
         self.home_url = "http://" + home_page
         write_home_page_file(home_page)
-        self.program = Program(PROGRAM, self.server)
+        self.program = self.start_program()
         self.addCleanup(self.program.stop)
 
     # --- waiting ---------------------------------------------------------------------------

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Runs a program on an Xvfb of its own (1280 x 1024, 24-bit, 96 dpi, no window manager), which
-# is stopped afterwards. A display is the one thing a test program cannot make for itself; the
-# test programs make their own HOME and XDG folders.
-#   with-xvfb.sh [--] program [args...]
+# Runs a program on an Xvfb of its own (1280 x 1024 unless --screen says otherwise, 24-bit,
+# 96 dpi, no window manager), which is stopped afterwards. A display is the one thing a test
+# program cannot make for itself; the test programs make their own HOME and XDG folders.
+#   with-xvfb.sh [--screen WIDTHxHEIGHT] [--] program [args...]
 set -euo pipefail
+screen=1280x1024
+if [ "${1:-}" = "--screen" ]; then
+  screen=$2
+  shift 2
+fi
 [ "${1:-}" = "--" ] && shift
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/brivane-xvfb.XXXXXX")
@@ -15,7 +20,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -dpi 96 -nolisten tcp -noreset \
   >"$folder/xvfb.log" 2>&1 3>"$folder/display" &
 xvfb_pid=$!
 for _ in $(seq 100); do

@@ -16,6 +16,13 @@ Display* x_display(Gtk::Window& window) {
 
 }  // namespace
 
+std::pair<int, int> screen_size() {
+  Display* display = gdk_x11_display_get_xdisplay(Gdk::Display::get_default()->gobj());
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, DefaultRootWindow(display), &attributes);
+  return {attributes.width, attributes.height};
+}
+
 Gdk::Rectangle client_area_on_screen(Gtk::Window& window) {
   Display* display = x_display(window);
   int x = 0, y = 0;

@@ -5,9 +5,13 @@
 #include <gtkmm/window.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace brivane::testing {
+
+// The size of the default display's X screen, in the X server's pixels.
+std::pair<int, int> screen_size();
 
 // Where a window's client area lies on the X screen, in the X server's pixels: the place the
 // user sees, apart from what the toolkit believes.

@@ -176,11 +176,9 @@ TEST_P(ResolutionTest, EveryBoxPlaceAndSizeIsItsTwipsTimesTheFactor) {
     EXPECT_EQ(natural_width, width) << name;
     EXPECT_EQ(natural_height, height) << name;
 
+    // Where each window opens on the screen, which depends on the screen's size too, is
+    // placement_test's.
     const auto screen = testing::client_area_on_screen(window);
-    if (form.position) {
-      EXPECT_EQ(screen.get_x(), expected_pixels(form.position->x, dpi)) << name;
-      EXPECT_EQ(screen.get_y(), expected_pixels(form.position->y, dpi)) << name;
-    }
     // The toolkit keeps a window on its monitor (1280 x 1024 here): a window that fits opens at
     // its full size.
     if (width <= 1280 && height <= 1024) {

@@ -1,12 +1,17 @@
 // The windows on a screen with a scale factor of 2: every window lies where it would at scale 1,
-// counted in logical pixels, so the X server sees every place and size doubled, and pictures are
-// drawn from their files of twice the pixels, one picture pixel to each device pixel.
+// counted in logical pixels, so the X server sees every place and size doubled (a doubled place
+// that would run past the bottom of a screen the window fits moves up), and pictures are drawn
+// from their files of twice the pixels, one picture pixel to each device pixel. Run on the
+// 1280 x 1024 test screen, and on a 2560 x 1600 one (see CMakeLists.txt).
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browser_window.h"
 #include "form_spec.h"
@@ -53,13 +58,27 @@ class ScaleTest : public ::testing::Test {
 };
 
 TEST_F(ScaleTest, WindowsLieTwiceAsFarFromTheCornerInDevicePixels) {
-  const struct {
+  struct Place {
     WindowKind kind;
     int x, y;
-  } places[] = {{WindowKind::Main, 8, 46},
-                {WindowKind::Results, 260, 384},
-                {WindowKind::Translation, -104, 384}};
-  for (const auto& [kind, x, y] : places) {
+  };
+  // On the 1280 x 1024 test screen (640 x 512 logical pixels) no window fits, so none moves. On
+  // a 2560 x 1600 screen, results and translation would run past the bottom and move up just
+  // enough.
+  const std::map<std::pair<int, int>, std::vector<Place>> places{
+      {{1280, 1024},
+       {{WindowKind::Main, 8, 46},
+        {WindowKind::Results, 260, 384},
+        {WindowKind::Translation, -104, 384}}},
+      {{2560, 1600},
+       {{WindowKind::Main, 8, 46},
+        {WindowKind::Results, 260, 152},
+        {WindowKind::Translation, -104, 160}}}};
+  const auto root = testing::screen_size();
+  const auto on_this_screen = places.find(root);
+  ASSERT_NE(on_this_screen, places.end())
+      << "run on a 1280 x 1024 or a 2560 x 1600 screen, not " << root.first << " x " << root.second;
+  for (const auto& [kind, x, y] : on_this_screen->second) {
     const auto screen = testing::client_area_on_screen(shown(kind));
     EXPECT_EQ(screen.get_x(), x) << core::window_kind_name(kind);
     EXPECT_EQ(screen.get_y(), y) << core::window_kind_name(kind);
