@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "page_rules.h"
+#include "program_world.h"
 
 namespace brivane::engine {
 namespace {
@@ -16,8 +17,6 @@ constexpr std::chrono::milliseconds kStartWithin{2000};
 constexpr std::chrono::milliseconds kAnswerWithin{1000};
 // A page still holding the action after this many fresh processes is left to the user.
 constexpr int kRetriesAtMost = 3;
-// The script world the program's own calls into pages run in, apart from the pages' scripts.
-constexpr char kProgramWorld[] = "brivane";
 
 std::string view_uri(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);

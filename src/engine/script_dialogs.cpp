@@ -15,12 +15,7 @@ namespace {
 // "<host> からのメッセージ": who is asking, as the common browsers say it.
 std::string heading_for(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
-  GUri* parsed = uri != nullptr ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
-  std::string host =
-      parsed != nullptr && g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
-  if (parsed != nullptr) {
-    g_uri_unref(parsed);
-  }
+  const std::string host = core::site_of(uri != nullptr ? uri : "");
   return (host.empty() ? std::string("このページ") : host) + " からのメッセージ";
 }
 

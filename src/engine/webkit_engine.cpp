@@ -25,6 +25,7 @@
 #include "page_notice.h"
 #include "page_rules.h"
 #include "page_watchdog.h"
+#include "program_world.h"
 #include "script_dialogs.h"
 #include "unlabeled_pages.h"
 #include "web_session.h"
@@ -34,8 +35,6 @@ namespace brivane::engine {
 namespace {
 
 constexpr std::string_view kBlankPage = "about:blank";
-// The script world the program's own calls into pages run in, apart from the pages' scripts.
-constexpr char kProgramWorld[] = "brivane";
 // A print request this soon after the user's click or key counts as the user's.
 constexpr std::chrono::seconds kUserInputCountsFor{1};
 // The page hands the focus back this soon after the Tab that walked off its end.
