@@ -27,6 +27,7 @@
 #include "page_watchdog.h"
 #include "program_world.h"
 #include "script_dialogs.h"
+#include "top_page_input.h"
 #include "unlabeled_pages.h"
 #include "web_session.h"
 #include "zoom_steps.h"
@@ -133,6 +134,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
       : view_(std::move(view)),
         view_end_(view_.get()),
         view_handlers_(view_.get()),
+        top_page_input_(view_.get()),
         frame_(*Gtk::make_managed<PageFrame>()),
         notice_(*Gtk::make_managed<PageNotice>()),
         find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
@@ -342,8 +344,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   }
 
   // Every window has one view: a link or script asking for a new window gets its page in this
-  // one, when the user asked for it on the page itself (see core::may_open_in_same_view).
-  // WebKit is given no new view.
+  // one, when the user asked for it on the top page itself (see core::may_open_in_same_view); a
+  // click in a frame, even one of the same site, may not replace the page around it. WebKit is
+  // given no new view.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
@@ -354,7 +357,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     if (target != nullptr &&
         core::may_open_in_same_view(target, requester != nullptr ? requester : "",
                                     engine->location_url(),
-                                    webkit_navigation_action_is_user_gesture(action))) {
+                                    webkit_navigation_action_is_user_gesture(action) &&
+                                        engine->top_page_input_.last_press_on_top_page())) {
       engine->open_from_page(target);
     }
     return nullptr;
@@ -465,6 +469,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     const auto type = event->get_event_type();
     if (type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::KEY_PRESS) {
       last_user_input_ = core::RequestFlood::Clock::now();
+      top_page_input_.user_pressed();
     }
     // Tab on the page itself (not in one of the engine's dialogs over it) goes to the page,
     // which walks its own links and fields; when it has none left, the view lets the focus go.
@@ -557,6 +562,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   GObjectPtr<WebKitWebView> view_;
   ViewEnd view_end_;
   SignalHandlers view_handlers_;
+  TopPageInput top_page_input_;
   PageFrame& frame_;
   PageNotice& notice_;
   FindBar& find_bar_;

@@ -46,13 +46,14 @@ void click_at(int x, int y) {
       << command;
 }
 
-// Presses Escape on the test's own X display, with the pointer over the window, which then has
+// Presses `key` on the test's own X display, with the pointer over the window, which then has
 // the keyboard.
-void press_escape() {
+void press_key(const std::string& key) {
+  const std::string command = "xdotool mousemove 400 300 key " + key;
   gint status = 0;
-  ASSERT_TRUE(g_spawn_command_line_sync("xdotool mousemove 400 300 key Escape", nullptr, nullptr,
-                                        &status, nullptr) &&
-              g_spawn_check_wait_status(status, nullptr));
+  ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
+              g_spawn_check_wait_status(status, nullptr))
+      << command;
 }
 
 class ServedPageTest : public testing::EngineInWindow {
@@ -122,6 +123,8 @@ TEST_F(ServedPageTest, NewWindowsThePageMayNotOpenNeverLoad) {
   }
 }
 
+// A script the program runs in the page is no click of the user's: the user's own click or key
+// on the page opens a new window's page, here in the same view.
 TEST_F(ServedPageTest, ANewWindowTheUserClickedForOpensInTheSameView) {
   const struct {
     const char* name;
@@ -141,7 +144,27 @@ TEST_F(ServedPageTest, ANewWindowTheUserClickedForOpensInTheSameView) {
     EXPECT_TRUE(shows("popped", 10s)) << name;
     EXPECT_EQ(engine_->location_url(), server_.url("/popped")) << name;
     EXPECT_EQ(server_.requests("/popped"), before + 1) << name;
+    // Back returns to the page that opened it.
+    engine_->go_back();
+    EXPECT_TRUE(run_until([&] { return engine_->location_url() == server_.url("/opener"); }))
+        << name;
   }
+}
+
+// Enter on a link of the page is the user's choice as much as a click on it.
+TEST_F(ServedPageTest, ALinkForANewWindowChosenWithTheKeyboardOpensInTheSameView) {
+  server_.on("/opener", {html_page("opener",
+                                   "<a href='/popped' target='_blank' onfocus=\"document.title="
+                                   "'focused'\">open</a><script>"
+                                   "document.querySelector('a').focus()</script>")});
+  open("/opener", "focused");
+  gtk_widget_grab_focus(GTK_WIDGET(view()));
+  for (int tries = 0; tries < 10 && server_.requests("/popped") == 0; ++tries) {
+    press_key("Return");
+    run_until([&] { return server_.requests("/popped") > 0; }, 1s);
+  }
+  EXPECT_TRUE(shows("popped", 10s));
+  EXPECT_EQ(engine_->location_url(), server_.url("/popped"));
 }
 
 // A frame of another site may not move the page around it, neither by its location (which
@@ -166,6 +189,52 @@ TEST_F(ServedPageTest, AFrameOfAnotherSiteCannotOpenAPageInTheWindow) {
   EXPECT_EQ(title(), "frame clicked");
   EXPECT_EQ(server_.requests("/popped"), 0);
   EXPECT_EQ(engine_->location_url(), server_.url("/framed"));
+}
+
+// A frame of the page's own site, sandboxed or not, has a click of its own, not the page's: it
+// may not use it to replace the page around it, by a script or by a link for a new window.
+TEST_F(ServedPageTest, AFrameOfTheSameSiteCannotOpenAPageInTheWindow) {
+  const std::string frame_body =
+      "<style>body{margin:0}a{display:block;width:400px;height:300px}</style>"
+      "<a href='/popped' "
+      "target='_blank'>open</a><script>document.querySelector('a').addEventListener('click', e => {"
+      "parent.postMessage('clicked', '*');"
+      "if (location.hash !== '#link') { e.preventDefault(); window.open('/popped'); }})"
+      "</script>";
+  server_.on("/frame", {html_page("frame", frame_body)});
+  const std::string srcdoc = html_page("frame", frame_body);
+  std::string quoted_srcdoc;
+  for (const char c : srcdoc) {
+    quoted_srcdoc += c == '\'' ? std::string("&#39;") : std::string(1, c);
+  }
+  const struct {
+    const char* name;
+    std::string frame;  // attributes of the iframe
+  } cases[] = {
+      {"a sandboxed frame of its own text, by script",
+       "sandbox='allow-scripts allow-popups' srcdoc='" + quoted_srcdoc + "'"},
+      {"a sandboxed frame of its own address, by script",
+       "sandbox='allow-scripts allow-popups' src='/frame'"},
+      {"a sandboxed frame of its own address, by a link",
+       "sandbox='allow-scripts allow-popups' src='/frame#link'"},
+      {"a plain frame of the same site, by script", "src='/frame'"},
+  };
+  int n = 0;
+  for (const auto& [name, frame] : cases) {
+    const std::string path = "/sandboxing" + std::to_string(++n);
+    server_.on(path, {html_page(path.substr(1),
+                                "<style>body{margin:0}iframe{border:0}</style><iframe " + frame +
+                                    " width=400 height=300></iframe><script>"
+                                    "addEventListener('message', e => "
+                                    "document.title = 'frame ' + e.data)</script>")});
+    open(path, path.substr(1));
+    // The frame tells the page around it when the click has reached it.
+    ASSERT_TRUE(click_until([&] { return title() == "frame clicked"; })) << name;
+    run_for(1500ms);
+    EXPECT_EQ(title(), "frame clicked") << name;
+    EXPECT_EQ(server_.requests("/popped"), 0) << name;
+    EXPECT_EQ(engine_->location_url(), server_.url(path)) << name;
+  }
 }
 
 // A load that never commits leaves the address of the page still on screen, however the page
@@ -241,7 +310,7 @@ TEST_F(ServedPageTest, AFloodOfDialogsIsCutOffAfterThreeUntilTheUserNavigates) {
             // Each dialog counted once: the next one comes only after it is answered.
             if (with_escape && testing::page_dialog_shown(frame)) {
               ++shown;
-              press_escape();
+              press_key("Escape");
               EXPECT_TRUE(run_until([&] { return !testing::page_dialog_shown(frame); }, 5s));
             } else if (testing::answer_page_dialog(frame, false)) {
               ++shown;

@@ -230,30 +230,6 @@ class PageHandlingTest : public testing::EngineInWindow {
 
 // --- New windows -------------------------------------------------------------------------
 
-TEST_F(PageHandlingTest, ALinkForANewWindowOpensInTheSameView) {
-  server_.on("/links", {html_page("links", "<a href=\"/opened\" target=\"_blank\">open</a>")});
-  engine_->navigate(server_.url("/links"));
-  ASSERT_TRUE(shows("links"));
-
-  run_script("document.querySelector('a').click()");
-  ASSERT_TRUE(shows("opened"));
-  EXPECT_EQ(engine_->location_url(), server_.url("/opened"));
-  EXPECT_EQ(server_.requests("/opened"), 1);
-  // Back returns to the page that had the link.
-  engine_->go_back();
-  EXPECT_TRUE(shows("links"));
-}
-
-TEST_F(PageHandlingTest, AScriptOpeningAWindowLoadsItsPageInTheSameView) {
-  engine_->navigate(server_.url("/start"));
-  ASSERT_TRUE(shows("start"));
-
-  run_script("window.open('/opened?from=script'); 'done'");
-  ASSERT_TRUE(shows("opened"));
-  EXPECT_EQ(engine_->location_url(), server_.url("/opened?from=script"));
-  EXPECT_EQ(server_.requests("/opened"), 1);
-}
-
 // No click asked for it: the page could as well have gone there by itself, so nothing is blocked.
 TEST_F(PageHandlingTest, AScriptOpeningAnEmptyWindowLeavesThePageAlone) {
   engine_->navigate(server_.url("/start"));
@@ -421,10 +397,9 @@ TEST_F(DownloadTest, APageStartingDownloadsOnItsOwnGetsOne) {
 // gets three from its site within the minute, not one a load.
 TEST_F(DownloadTest, APageReloadingItselfGetsThreeDownloadsAMinute) {
   server_.on("/again.bin", attachment("attachment; filename=\"again.bin\"", "x"));
-  server_.on("/reloader",
-             {html_page("reloader",
-                        "<iframe style='display:none' src='/again.bin'></iframe>"
-                        "<script>setTimeout(() => location.reload(), 400)</script>")});
+  server_.on("/reloader", {html_page("reloader",
+                                     "<iframe style='display:none' src='/again.bin'></iframe>"
+                                     "<script>setTimeout(() => location.reload(), 400)</script>")});
   engine_->navigate(server_.url("/reloader"));
   ASSERT_TRUE(run_until([&] { return server_.requests("/again.bin") >= 10; }, 30s));
   run_for(500ms);
