@@ -9,12 +9,15 @@ struct AddressBoxState {
   std::string_view page_address;  // the address of the page shown
   std::string_view box_text;      // what the box holds
   bool focused;                   // the box has the window's keyboard focus
-  bool edited;  // the user changed its text (or is composing text in it) since it was written
+  // The user worked in it since it was written: changed its text, selected in it, moved its
+  // cursor, clicked in it, or is composing text in it.
+  bool edited;
 };
 
 // Whether the page's address is written into the box: only when that changes the box's text,
-// and never while the user is editing the box (it has the focus and the user changed its text),
-// so that what is typed, the cursor and an input method's composition stay as they are.
+// and never while the user is editing the box (it has the focus and the user worked in it), so
+// that what is typed, the selection, the cursor and an input method's composition stay as they
+// are.
 bool address_box_takes_page_address(const AddressBoxState& box);
 
 }  // namespace brivane::core

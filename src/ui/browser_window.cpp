@@ -4,6 +4,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerfocus.h>
 #include <gtkmm/eventcontrollerkey.h>
+#include <gtkmm/gestureclick.h>
 
 #include "address_box_rule.h"
 #include "browser_keys.h"
@@ -23,6 +24,26 @@ void open_typed_in(engine::Engine& engine, const std::string& text) {
 
 // An update waits no longer than this for a frame.
 constexpr unsigned kLateUpdateMs = 100;
+
+// Whether a key pressed in the address box is the user working in it. A modifier alone is not;
+// Escape, Enter and Tab end the work (Escape hands the box back to the page).
+bool user_works_with(guint keyval, const Gdk::Event& event) {
+  if (event.is_modifier()) {
+    return false;
+  }
+  switch (keyval) {
+    case GDK_KEY_Escape:
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      return false;
+    default:
+      return true;
+  }
+}
 
 }  // namespace
 
@@ -44,6 +65,24 @@ AddressFollower::AddressFollower(Gtk::Window& window, Gtk::Entry& address_box,
   keys->signal_key_pressed().connect(
       sigc::mem_fun(*this, &AddressFollower::on_address_box_key_pressed), false);
   address_box_.add_controller(keys);
+  // Before the box itself: a key that selects or moves the cursor (Ctrl+A, Shift+Home, the
+  // arrows) and a click or drag in the box make its selection the user's, as typing makes its
+  // text the user's.
+  auto working_keys = Gtk::EventControllerKey::create();
+  working_keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  working_keys->signal_key_pressed().connect(
+      [this, working_keys = working_keys.get()](guint keyval, guint, Gdk::ModifierType) {
+        if (user_works_with(keyval, *working_keys->get_current_event())) {
+          edited_ = true;
+        }
+        return false;
+      },
+      false);
+  address_box_.add_controller(working_keys);
+  auto pointer = Gtk::GestureClick::create();
+  pointer->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+  pointer->signal_pressed().connect([this](int, double, double) { edited_ = true; });
+  address_box_.add_controller(pointer);
   text_handlers_.connect("preedit-changed",
                          G_CALLBACK(&AddressFollower::on_address_box_preedit_changed), this);
 }
@@ -132,9 +171,26 @@ bool AddressFollower::focused() const {
   return focus != nullptr && (focus == &address_box_ || focus->is_ancestor(address_box_));
 }
 
+// A box the user is in but has not worked in yet (the focus came to it by Tab, which selects
+// all of it) keeps its whole text selected, so that the next key replaces the new address as it
+// would have the old one. The new text goes in before the old one goes, so the selection never
+// ends: an emptied selection gives up X's primary selection, and taking it back at once loses
+// to that late release.
 void AddressFollower::write(const std::string& address) {
+  int start = 0;
+  int end = 0;
+  const int old_length = address_box_.get_text_length();
+  const bool all_selected =
+      focused() && address_box_.get_selection_bounds(start, end) && start == 0 && end == old_length;
   writing_ = true;
-  address_box_.set_text(address);
+  if (all_selected) {
+    int position = old_length;
+    address_box_.insert_text(address, -1, position);
+    address_box_.select_region(0, -1);
+    address_box_.delete_text(0, old_length);
+  } else {
+    address_box_.set_text(address);
+  }
   writing_ = false;
   edited_ = false;
 }

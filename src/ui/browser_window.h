@@ -58,7 +58,7 @@ class AddressFollower : public sigc::trackable {
   engine::SignalHandlers text_handlers_;  // on the box's inner text widget
   guint update_tick_ = 0;                 // the update waiting for the next frame, if any
   sigc::connection update_late_;          // the same update, should no frame come soon
-  bool edited_ = false;
+  bool edited_ = false;  // the user typed, selected, moved the cursor or clicked in the box
   bool composing_ = false;
   bool writing_ = false;
 };

@@ -186,6 +186,46 @@ TEST_F(AddressBoxTest, TypingWhileThePageChangesItsAddressKeepsTheTextAndTheCurs
   EXPECT_TRUE(engine().calls.empty()) << "typing loads nothing";
 }
 
+// Keys that select or move the cursor make the selection the user's: the page moving does not
+// take it, so the next typed keys replace what the user selected and nothing of the page's
+// address is glued to them.
+TEST_F(AddressBoxTest, WhatTheUserSelectsStaysTheirsWhileThePageMoves) {
+  const std::string page = kPage;
+  const struct {
+    const char* keys;
+    std::string typed_into;  // the text after typing "typed"
+  } cases[] = {
+      {"ctrl+a", "typed"},
+      {"shift+Home", "typed"},
+      {"shift+Left shift+Left", page.substr(0, page.size() - 2) + "typed"},
+      {"Home", "typed" + page},
+  };
+  for (const auto& [keys, typed_into] : cases) {
+    page_moves_to(kPage);
+    click_into_box();
+    press(keys);
+    page_moves_to(kMovedPage);
+    EXPECT_EQ(text(), kPage) << keys;
+    type("typed");
+    EXPECT_EQ(text(), typed_into) << keys;
+    press("Escape");
+  }
+}
+
+// Tab into the box selects all of it; a box the user has not worked in yet follows the page and
+// keeps all of the new address selected, so typing replaces it.
+TEST_F(AddressBoxTest, ComingInByTabTheNewAddressIsSelectedAsTheOldOneWas) {
+  click_into_box();
+  press("Tab shift+Tab");
+  ASSERT_TRUE(box_focused());
+  for (const char* address : {kMovedPage, "http://other.example.test/", kPage}) {
+    page_moves_to(address);
+    EXPECT_EQ(text(), address);
+  }
+  type("typed");
+  EXPECT_EQ(text(), "typed");
+}
+
 TEST_F(AddressBoxTest, TheFocusAloneDoesNotStopTheBoxFollowing) {
   click_into_box();
   page_moves_to(kMovedPage);
