@@ -21,7 +21,17 @@ void ensure_page_overlay_style() {
         ".brivane-page-dialog { background-color: @theme_bg_color; padding: 16px; "
         "border-radius: 6px; box-shadow: 0 2px 8px rgba(0, 0, 0, 0.5); }"
         ".brivane-find-bar { background-color: @theme_bg_color; padding: 4px; "
-        "border-radius: 4px; box-shadow: 0 1px 3px rgba(0, 0, 0, 0.4); }");
+        "border-radius: 4px; box-shadow: 0 1px 3px rgba(0, 0, 0, 0.4); }"
+        // Lengths of the line and the link label are in points, which follow the font
+        // resolution: the line is 3 pixels at 96 dpi.
+        "progressbar.brivane-loading-line > trough,"
+        "progressbar.brivane-loading-line > trough > progress { min-height: 2.25pt; margin: 0; "
+        "border: none; border-radius: 0; box-shadow: none; }"
+        "progressbar.brivane-loading-line > trough { background: none; min-width: 0; }"
+        "progressbar.brivane-loading-line > trough > progress { "
+        "background-color: @theme_selected_bg_color; }"
+        ".brivane-link-label { background-color: @theme_bg_color; color: @theme_fg_color; "
+        "border: 0.75pt solid alpha(@theme_fg_color, 0.3); padding: 0.75pt 4.5pt; }");
     Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), style,
                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     return true;

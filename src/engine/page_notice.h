@@ -9,7 +9,8 @@
 
 namespace brivane::engine {
 
-// Installs, once, the style of what the engine lays over its pages (notices, the find bar).
+// Installs, once, the style of what the engine lays over its pages (notices, the find bar,
+// the loading line, the link label).
 void ensure_page_overlay_style();
 
 // Lines of notice laid over the bottom of the page, one for each download: what happens to it,

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerlegacy.h>
+#include <gtkmm/eventcontrollermotion.h>
 #include <gtkmm/eventcontrollerscroll.h>
 #include <gtkmm/init.h>
 #include <gtkmm/overlay.h>
@@ -21,6 +22,8 @@
 #include "gobject_handles.h"
 #include "graphics_device.h"
 #include "japanese_pages.h"
+#include "link_label.h"
+#include "loading_line.h"
 #include "notice_pages.h"
 #include "page_notice.h"
 #include "page_rules.h"
@@ -137,6 +140,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         top_page_input_(view_.get()),
         frame_(*Gtk::make_managed<PageFrame>()),
         notice_(*Gtk::make_managed<PageNotice>()),
+        loading_line_(*Gtk::make_managed<LoadingLine>()),
+        link_label_(*Gtk::make_managed<LinkLabel>()),
         find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
         dialogs_(view_.get()),
         busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)),
@@ -148,6 +153,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     gtk_accessible_update_property(GTK_ACCESSIBLE(view_.get()), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    "Webページ", -1);
     frame_.add_overlay(notice_);
+    frame_.add_overlay(loading_line_);
+    frame_.add_overlay(link_label_);
     frame_.add_overlay(find_bar_);
     frame_.add_overlay(dialogs_.widget());
     watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
@@ -164,6 +171,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         {"load-failed-with-tls-errors", G_CALLBACK(&WebKitEngine::on_load_failed_with_tls_errors)},
         {"permission-request", G_CALLBACK(&WebKitEngine::on_permission_request)},
         {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
+        {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_load_progress)},
+        {"notify::estimated-load-progress", G_CALLBACK(&WebKitEngine::on_load_progress)},
         {"notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
         {"print", G_CALLBACK(&WebKitEngine::on_print)},
     };
@@ -193,6 +202,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         },
         false);
     Glib::wrap(GTK_WIDGET(view_.get()))->add_controller(wheel);
+    // The link label keeps out of the pointer's way.
+    auto pointer = Gtk::EventControllerMotion::create();
+    pointer->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    pointer->signal_motion().connect(sigc::mem_fun(link_label_, &LinkLabel::pointer_at));
+    pointer->signal_leave().connect([this] { link_label_.show_link({}); });
+    frame_.add_controller(pointer);
     view_handlers_.connect("notify::has-focus", G_CALLBACK(&WebKitEngine::on_page_focus_changed),
                            this);
     // After the engine's own handlers, which report every load event and failure first.
@@ -331,16 +346,24 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     engine->report_location();
   }
 
-  // Over a link the status is the link's address; off it, the status is empty.
+  // Over a link the status is the link's address, which the link label shows; off it, the
+  // status is empty.
   static void on_mouse_target_changed(WebKitWebView*, WebKitHitTestResult* hit, guint,
                                       gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
     std::string text;
     if (webkit_hit_test_result_context_is_link(hit)) {
       if (const char* link = webkit_hit_test_result_get_link_uri(hit)) {
         text = link;
       }
     }
-    static_cast<WebKitEngine*>(self)->status_text_change_.emit(text);
+    engine->link_label_.show_link(text);
+    engine->status_text_change_.emit(text);
+  }
+
+  static void on_load_progress(WebKitWebView* view, GParamSpec*, gpointer self) {
+    static_cast<WebKitEngine*>(self)->loading_line_.show_load(
+        webkit_web_view_is_loading(view), webkit_web_view_get_estimated_load_progress(view));
   }
 
   // Every window has one view: a link or script asking for a new window gets its page in this
@@ -565,6 +588,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   TopPageInput top_page_input_;
   PageFrame& frame_;
   PageNotice& notice_;
+  LoadingLine& loading_line_;
+  LinkLabel& link_label_;
   FindBar& find_bar_;
   ScriptDialogs dialogs_;
   core::CrashRecovery crash_recovery_;

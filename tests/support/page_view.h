@@ -35,6 +35,20 @@ inline GtkWidget* first_child_named(GtkWidget* widget, const char* type_name) {
   return nullptr;
 }
 
+// The first widget with the style class `css_class` in the tree under `widget`, itself included.
+inline GtkWidget* first_child_with_class(GtkWidget* widget, const char* css_class) {
+  if (gtk_widget_has_css_class(widget, css_class)) {
+    return widget;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GtkWidget* found = first_child_with_class(child, css_class)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
 // The buttons in the tree under `widget`, in order.
 inline void buttons_in(GtkWidget* widget, std::vector<GtkWidget*>& found) {
   if (GTK_IS_BUTTON(widget)) {
