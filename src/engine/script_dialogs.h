@@ -1,13 +1,11 @@
 #pragma once
 
-#include <gdkmm/enums.h>
-#include <gtkmm/box.h>
-#include <gtkmm/button.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
+#include <gtkmm/widget.h>
+
+#include <string>
 
 #include "gobject_handles.h"
+#include "page_dialog_box.h"
 #include "page_rules.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -37,27 +35,13 @@ class ScriptDialogs {
   Gtk::Widget& widget();
 
  private:
-  // The one box that shows each dialog in turn, kept in the page's overlay: answering a dialog
-  // hides it and destroys nothing, so no handler of its buttons goes while it runs.
-  class Box final : public Gtk::Box {
-   public:
-    Box();
-    Gtk::Label heading;
-    Gtk::Label message;
-    Gtk::Entry text;
-    Gtk::Box buttons;
-    Gtk::Button cancel;
-    Gtk::Button ok;
-  };
-
   static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
   void show(WebKitScriptDialog* dialog);
-  // Answers the open dialog: `ok` with the prompt's text, or cancelled.
-  void answer(bool ok);
-  bool on_key_pressed(guint key, guint, Gdk::ModifierType);
+  // Tells the page the user's answer to `dialog`: `ok` with the prompt's text, or cancelled.
+  static void answer(WebKitScriptDialog* dialog, bool ok, const std::string& text);
 
   WebKitWebView* view_;
-  Box& box_;
+  PageDialogBox& box_;
   // The toolkit may destroy the page's overlay before the engine goes: the box lives on until
   // this lets go.
   GObjectPtr<GObject> box_kept_;

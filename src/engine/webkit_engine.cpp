@@ -29,6 +29,7 @@
 #include "page_rules.h"
 #include "page_watchdog.h"
 #include "program_world.h"
+#include "resend_question.h"
 #include "script_dialogs.h"
 #include "top_page_input.h"
 #include "unlabeled_pages.h"
@@ -157,6 +158,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     frame_.add_overlay(link_label_);
     frame_.add_overlay(find_bar_);
     frame_.add_overlay(dialogs_.widget());
+    frame_.add_overlay(resend_question_.widget());
     watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
                                   sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
 
@@ -237,6 +239,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // Stop ends what the page is doing, not the limits on what it may ask for.
   void stop() override {
     watchdog_.forget();
+    resend_question_.cancel();
     // A page that no longer answers cannot stop itself: its process goes, and a notice takes
     // its place.
     if (!webkit_web_view_get_is_web_process_responsive(view_.get())) {
@@ -401,6 +404,13 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
+    // The question holds the decision until the user answers; the user's action, a reload or
+    // a step in the history, now waits for the user rather than for the page.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        engine->resend_question_.hold(decision)) {
+      engine->watchdog_.forget();
+      return TRUE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -532,6 +542,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // the call.
   void run_user_action(const PageWatchdog::Action& action, const std::string& target) {
     dialogs_.user_navigates();
+    resend_question_.cancel();
     print_flood_.reset();
     downloads_.user_gesture();
     stop_when_started_ = false;
@@ -592,6 +603,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   LinkLabel& link_label_;
   FindBar& find_bar_;
   ScriptDialogs dialogs_;
+  ResendQuestion resend_question_;
   core::CrashRecovery crash_recovery_;
   GObjectPtr<GdkCursor> busy_cursor_;
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for

@@ -241,6 +241,80 @@ TEST_F(PageHandlingTest, AScriptOpeningAnEmptyWindowLeavesThePageAlone) {
   EXPECT_EQ(engine_->location_url(), server_.url("/start"));
 }
 
+// --- Forms sent again ---------------------------------------------------------------------
+
+class FormTest : public PageHandlingTest {
+ protected:
+  void SetUp() override {
+    PageHandlingTest::SetUp();
+    server_.on("/form", {html_page("form",
+                                   "<form method=post action=/posted><input name=q value=x>"
+                                   "</form>")});
+    // Neither the server nor the page lets it be kept.
+    Reply posted{html_page("posted", "<script>addEventListener('unload', () => {})</script>")};
+    posted.headers = {{"Cache-Control", "no-store"}};
+    server_.on("/posted", posted);
+  }
+
+  // Sends the form; returns the number of forms the server has had.
+  int send_form() {
+    engine_->navigate(server_.url("/form"));
+    EXPECT_TRUE(shows("form"));
+    run_script("document.forms[0].submit(); 'sent'");
+    EXPECT_TRUE(shows("posted"));
+    return server_.requests("/posted");
+  }
+
+  GtkWidget* page_area() { return engine_->widget().gobj(); }
+};
+
+// Refresh of a form's answer asks first. Cancel leaves the page shown as it was and the server
+// sees no second form; the send button sends it again.
+TEST_F(FormTest, RefreshSendsAFormAgainOnlyWhenTheUserSaysSo) {
+  const int sent = send_form();
+  for (const bool send : {false, true}) {
+    engine_->refresh();
+    ASSERT_TRUE(run_until([&] { return testing::page_dialog_shown(page_area()); }));
+    EXPECT_NE(testing::text_in(testing::shown_page_dialog(page_area()))
+                  .find("フォームのデータを再送信しますか？"),
+              std::string::npos);
+    ASSERT_TRUE(testing::answer_page_dialog(page_area(), send));
+    if (!send) {
+      EXPECT_TRUE(run_until([&] { return !loading(); }));
+      run_for(300ms);
+      EXPECT_EQ(server_.requests("/posted"), sent) << "cancelled";
+      EXPECT_EQ(engine_->location_url(), server_.url("/posted"));
+      EXPECT_EQ(title(), "posted");
+    }
+  }
+  EXPECT_TRUE(shows("posted"));
+  EXPECT_EQ(server_.requests("/posted"), sent + 1);
+  EXPECT_FALSE(testing::page_dialog_shown(page_area()));
+}
+
+// The user's next page answers the question as cancelled.
+TEST_F(FormTest, AnotherPageEndsTheQuestion) {
+  const int sent = send_form();
+  engine_->refresh();
+  ASSERT_TRUE(run_until([&] { return testing::page_dialog_shown(page_area()); }));
+  engine_->navigate(server_.url("/other"));
+  EXPECT_TRUE(shows("other"));
+  EXPECT_FALSE(testing::page_dialog_shown(page_area()));
+  EXPECT_EQ(server_.requests("/posted"), sent);
+}
+
+// Going back to a form's answer shows the one the engine kept, without sending the form again.
+TEST_F(FormTest, BackToAFormsAnswerShowsItWithoutSendingTheFormAgain) {
+  const int sent = send_form();
+  engine_->navigate(server_.url("/other"));
+  ASSERT_TRUE(shows("other"));
+  engine_->go_back();
+  EXPECT_TRUE(run_until([&] { return engine_->location_url() == server_.url("/posted"); }));
+  EXPECT_TRUE(shows("posted"));
+  EXPECT_EQ(server_.requests("/posted"), sent);
+  EXPECT_FALSE(testing::page_dialog_shown(page_area()));
+}
+
 // --- Downloads ---------------------------------------------------------------------------
 
 class DownloadTest : public PageHandlingTest {

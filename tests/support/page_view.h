@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
 #include <vector>
 
 namespace brivane::testing {
@@ -49,6 +50,19 @@ inline GtkWidget* first_child_with_class(GtkWidget* widget, const char* css_clas
   return nullptr;
 }
 
+// The text of every label in the tree under `widget`, one line each.
+inline std::string text_in(const GtkWidget* widget) {
+  std::string text;
+  if (GTK_IS_LABEL(widget)) {
+    text = std::string(gtk_label_get_text(GTK_LABEL(widget))) + "\n";
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(const_cast<GtkWidget*>(widget));
+       child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    text += text_in(child);
+  }
+  return text;
+}
+
 // The buttons in the tree under `widget`, in order.
 inline void buttons_in(GtkWidget* widget, std::vector<GtkWidget*>& found) {
   if (GTK_IS_BUTTON(widget)) {
@@ -78,8 +92,9 @@ inline bool page_dialog_shown(GtkWidget* widget) {
   return shown_page_dialog(widget) != nullptr;
 }
 
-// Answers the page's dialog shown over the page in `widget` as the user would, with OK or, where
-// the dialog has it, キャンセル; false when no dialog is shown.
+// Answers the page's dialog shown over the page in `widget` as the user would, with its yes
+// button (OK, or the one named for what it does) or, where the dialog has it, キャンセル; false
+// when no dialog is shown.
 inline bool answer_page_dialog(GtkWidget* widget, bool ok) {
   GtkWidget* dialog = shown_page_dialog(widget);
   if (dialog == nullptr) {
@@ -93,8 +108,10 @@ inline bool answer_page_dialog(GtkWidget* widget, bool ok) {
     if (!gtk_widget_get_visible(button)) {
       continue;
     }
-    if (g_strcmp0(label, ok ? "OK" : "キャンセル") == 0 ||
-        (chosen == nullptr && g_strcmp0(label, "OK") == 0)) {
+    const bool yes = gtk_widget_has_css_class(button, "suggested-action");
+    if (ok ? yes : g_strcmp0(label, "キャンセル") == 0) {
+      chosen = button;
+    } else if (chosen == nullptr && yes) {
       chosen = button;
     }
   }
