@@ -44,6 +44,10 @@ class Engine {
 
   // The address of the page shown; empty while the view is blank.
   virtual std::string location_url() const = 0;
+  // The address the user asked to load, from the moment they asked until that load commits or
+  // ends without a page (failed, stopped, replaced); empty otherwise. The address box shows it
+  // meanwhile, so that a second Enter or Go on a slow line asks for it again.
+  virtual std::string requested_url() const = 0;
 
   // Raised whenever the page's status would change: every load event, every change of
   // the page address, and the pointer moving over or off a link. Carries the status text.

@@ -240,6 +240,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   void stop() override {
     watchdog_.forget();
     resend_question_.cancel();
+    requested_.clear();
+    report_location();
     // A page that no longer answers cannot stop itself: its process goes, and a notice takes
     // its place.
     if (!webkit_web_view_get_is_web_process_responsive(view_.get())) {
@@ -265,6 +267,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // as the blank page, which the engine reports as no address.
   void show_notice_page(const std::string& html, const std::string& address) override {
     watchdog_.forget();
+    requested_.clear();
     webkit_web_view_load_alternate_html(
         view_.get(), html.c_str(), address.empty() ? kBlankPage.data() : address.c_str(), nullptr);
   }
@@ -297,6 +300,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   // The page on screen: a load that is stopped or fails before it commits leaves the address of
   // the page still shown.
   std::string location_url() const override { return committed_; }
+  std::string requested_url() const override { return requested_; }
 
   Gtk::Widget& widget() override { return frame_; }
 
@@ -323,6 +327,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     }
     if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
       engine->committed_ = engine->view_address();
+      engine->requested_.clear();
     }
     engine->report_location();
   }
@@ -333,6 +338,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     auto* engine = static_cast<WebKitEngine*>(self);
     engine->awaiting_start_ = false;
     engine->stop_when_started_ = false;
+    engine->requested_.clear();
     engine->report_location();
     return FALSE;
   }
@@ -409,6 +415,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         engine->resend_question_.hold(decision)) {
       engine->watchdog_.forget();
+      engine->requested_.clear();
+      engine->report_location();
       return TRUE;
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -437,6 +445,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
                             engine->watchdog_.ending_page_process())) {
       return;
     }
+    engine->requested_.clear();
     switch (engine->crash_recovery_.after_crash(core::CrashRecovery::Clock::now())) {
       case core::CrashRecovery::Step::Reload:
         // WebKit is still busy with the dead process while it tells of it. Bound to the engine,
@@ -548,10 +557,19 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     stop_when_started_ = false;
     webkit_web_view_stop_loading(view_.get());
     awaiting_start_ = true;
-    watchdog_.run(action, target, !committed_.empty());
+    // Set again each time the watchdog runs the action on a fresh page process: ending the old
+    // one ends its load.
+    watchdog_.run(
+        [this, action, target] {
+          requested_ = target;
+          action();
+        },
+        target, !committed_.empty());
     if (!webkit_web_view_is_loading(view_.get())) {
       awaiting_start_ = false;
+      requested_.clear();
     }
+    report_location();
   }
 
   // Goes to `item` of the history, the same one again when the watchdog runs it on a fresh
@@ -608,6 +626,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   GObjectPtr<GdkCursor> busy_cursor_;
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for
   std::string committed_;              // the address of the page on screen
+  std::string requested_;              // the user's load on its way, see requested_url()
   bool page_process_started_;          // by start_page_process(), before any load
   core::RequestFlood print_flood_;
   core::DownloadAllowance downloads_;

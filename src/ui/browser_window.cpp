@@ -130,8 +130,14 @@ void AddressFollower::update_now() {
   update_from_page();
 }
 
+// The address of the page, or of the one the user asked for while it is on its way.
+std::string AddressFollower::page_address() const {
+  std::string requested = engine_.requested_url();
+  return requested.empty() ? engine_.location_url() : requested;
+}
+
 void AddressFollower::update_from_page() {
-  const std::string page = engine_.location_url();
+  const std::string page = page_address();
   if (core::address_box_takes_page_address(
           {page, address_box_.get_text().raw(), focused(), edited_ || composing_})) {
     write(page);
@@ -155,7 +161,7 @@ void AddressFollower::on_address_box_focus_leave() {
 bool AddressFollower::on_address_box_key_pressed(guint keyval, guint, Gdk::ModifierType) {
   if (keyval == GDK_KEY_Escape) {
     resume();
-    if (const std::string page = engine_.location_url(); address_box_.get_text().raw() != page) {
+    if (const std::string page = page_address(); address_box_.get_text().raw() != page) {
       write(page);
     }
   }

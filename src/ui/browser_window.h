@@ -50,6 +50,7 @@ class AddressFollower : public sigc::trackable {
   static void on_address_box_preedit_changed(GtkText* text, char* preedit, gpointer self);
 
   bool focused() const;
+  std::string page_address() const;
   void write(const std::string& address);
 
   Gtk::Window& window_;

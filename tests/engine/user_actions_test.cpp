@@ -148,6 +148,42 @@ TEST_F(UserActionTest, EveryActionReplacesALoadStillPendingAtEveryStage) {
   }
 }
 
+// The address the user asked for is known from the moment they ask until its load ends, while
+// the page on screen stays the one shown; every way the load can end forgets it.
+TEST_F(UserActionTest, TheAddressAskedForIsKnownUntilItsLoadEnds) {
+  const struct {
+    const char* how;
+    std::function<void()> end;
+    std::string shown_after;  // the path of the page shown once it ended
+  } cases[] = {
+      {"the page arrives", [this] { server_.finish_slow_pages(); }, "/slow"},
+      {"the user stops it", [this] { engine_->stop(); }, "/a"},
+      {"another page replaces it", [this] { engine_->navigate(server_.url("/c")); }, "/c"},
+  };
+  for (const auto& [how, end, shown_after] : cases) {
+    engine_->navigate(server_.url("/a"));
+    ASSERT_TRUE(shows("a")) << how;
+    EXPECT_EQ(engine_->requested_url(), "") << how;
+    const int before = server_.requests("/slow");
+    engine_->navigate(server_.url("/slow"));
+    EXPECT_EQ(engine_->requested_url(), server_.url("/slow")) << how << ": asked";
+    ASSERT_TRUE(run_until([&] { return server_.requests("/slow") > before; })) << how;
+    EXPECT_EQ(engine_->requested_url(), server_.url("/slow")) << how << ": waiting";
+    EXPECT_EQ(engine_->location_url(), server_.url("/a")) << how;
+
+    end();
+    EXPECT_TRUE(run_until([&] {
+      return !loading() && engine_->location_url() == server_.url(shown_after);
+    })) << how;
+    EXPECT_EQ(engine_->requested_url(), "") << how;
+    server_.finish_slow_pages();
+  }
+  // A load that fails forgets it too, and leaves the page shown.
+  engine_->navigate("http://127.0.0.1:1/refused");
+  EXPECT_TRUE(run_until([&] { return !loading(); }));
+  EXPECT_EQ(engine_->requested_url(), "");
+}
+
 // Pages that would keep the user's next page from loading. Each time the user goes on, the page
 // asked for must come, soon, and the one left must be gone with whatever it had up.
 TEST_F(UserActionTest, ThePageTheUserAsksForWinsOverWhatThePageDoes) {

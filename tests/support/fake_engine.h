@@ -35,6 +35,7 @@ class FakeEngine : public engine::Engine {
   }
   void prepare_for(const std::string& address) override { calls.push_back("prepare " + address); }
   std::string location_url() const override { return location; }
+  std::string requested_url() const override { return requested; }
   Gtk::Widget& widget() override { return view_; }
 
   // Pretends the page's status changed while showing `address`.
@@ -49,6 +50,7 @@ class FakeEngine : public engine::Engine {
   std::vector<bool> shown_at_navigate;      // whether the window was on screen at each navigate
   std::vector<bool> in_window_at_navigate;  // whether the page view was in a window yet
   std::string location;
+  std::string requested;
   std::string notice_html;  // the last page of the program's own that it was asked to show
 
  private:

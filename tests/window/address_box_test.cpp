@@ -257,6 +257,26 @@ TEST_F(AddressBoxTest, SwitchingToAnotherWindowKeepsWhatWasTyped) {
   EXPECT_EQ(text(), std::string(kPage) + "half typed");
 }
 
+// While the page the user asked for is on its way, the box shows its address, so a second
+// Enter on a slow line asks for it again rather than for the page still on screen.
+TEST_F(AddressBoxTest, WhileTheAskedForPageIsOnItsWayTheBoxShowsItsAddress) {
+  click_into_box();
+  press("ctrl+a");
+  type("slow.example.test");
+  press("Return");
+  ASSERT_EQ(engine().calls, std::vector<std::string>{"navigate http://slow.example.test"});
+  engine().requested = "http://slow.example.test";
+  page_moves_to(kPage);
+  EXPECT_EQ(text(), "http://slow.example.test");
+  press("Return");
+  EXPECT_EQ(engine().calls, std::vector<std::string>{"navigate http://slow.example.test"})
+      << "the second Enter asks for the same page";
+  // The load ended without a page: the box shows the page still on screen.
+  engine().requested.clear();
+  page_moves_to(kPage);
+  EXPECT_EQ(text(), kPage);
+}
+
 // How the user ends the editing, and the page address the box holds right after.
 struct ResumeCase {
   const char* how;
