@@ -20,8 +20,9 @@ enum class GoRule {
 // follows the colon: that is a host with a port. A "javascript:" address is never loaded: run
 // from the address box it would act inside the page being read, with that page's cookies.
 // In an http or https address, an international host name becomes its ASCII form and any
-// other non-ASCII text is escaped as UTF-8, as the engine would send it; so the host a typed
-// name stands for follows the program's own rules, whatever the engine's version.
+// other non-ASCII text is escaped as UTF-8, as the engine would send it; so an address shown
+// in its readable form (see readable_address) loads the same page, whatever the engine's
+// version.
 std::optional<std::string> address_to_load(std::string_view typed, GoRule rule);
 
 }  // namespace brivane::core
