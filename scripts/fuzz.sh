@@ -14,7 +14,7 @@ cmake --build build-fuzz -j "$(nproc)"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/brivane-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for target in home_page_file_fuzz request_address_fuzz; do
+for target in home_page_file_fuzz readable_address_fuzz request_address_fuzz; do
   corpus="$scratch/corpus/$target"
   findings="build-fuzz/findings/$target"
   mkdir -p "$corpus" "$scratch/tmp"

@@ -2,6 +2,10 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
+#include "web_address.h"
+
 namespace brivane::core {
 namespace {
 
@@ -41,6 +45,38 @@ bool is_script_address(std::string_view text) {
          g_ascii_strncasecmp(text.data(), kScript.data(), kScript.size()) == 0;
 }
 
+std::string escaped_non_ascii(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      escaped += c;
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      escaped += '%';
+      escaped += kHex[static_cast<unsigned char>(c) >> 4];
+      escaped += kHex[static_cast<unsigned char>(c) & 0xF];
+    }
+  }
+  return escaped;
+}
+
+// A web address as the engine sends it: an international host name in its ASCII form, every
+// other non-ASCII byte escaped. A host that is no valid international name is left for the
+// engine to judge.
+std::string sendable(std::string_view address) {
+  const auto parts = split_web_address(address);
+  if (!parts) {
+    return std::string(address);
+  }
+  std::string host(parts->host);
+  const bool ascii_host = std::all_of(host.begin(), host.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii_host) {
+    host = host_to_ascii(host).value_or(host);
+  }
+  return escaped_non_ascii(parts->head) + host + escaped_non_ascii(parts->tail);
+}
+
 }  // namespace
 
 std::optional<std::string> address_to_load(std::string_view typed, GoRule rule) {
@@ -53,12 +89,12 @@ std::optional<std::string> address_to_load(std::string_view typed, GoRule rule) 
   }
   typed = typed.substr(first, typed.find_last_not_of(kSpace) - first + 1);
   if (!has_scheme(typed)) {
-    return "http://" + std::string(typed);
+    return sendable("http://" + std::string(typed));
   }
   if (is_script_address(typed)) {
     return std::nullopt;
   }
-  return std::string(typed);
+  return sendable(typed);
 }
 
 }  // namespace brivane::core

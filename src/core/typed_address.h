@@ -19,7 +19,10 @@ enum class GoRule {
 // starts with a scheme ("https:", "about:", "file:") is kept as it is, except when a digit
 // follows the colon: that is a host with a port. A "javascript:" address is never loaded: run
 // from the address box it would act inside the page being read, with that page's cookies.
-// Non-ASCII text is passed through unencoded; the engine encodes it.
+// In an http or https address, an international host name becomes its ASCII form and any
+// other non-ASCII text is escaped as UTF-8, as the engine would send it; so an address shown
+// in its readable form (see readable_address) loads the same page, whatever the engine's
+// version.
 std::optional<std::string> address_to_load(std::string_view typed, GoRule rule);
 
 }  // namespace brivane::core

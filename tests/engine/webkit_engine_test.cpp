@@ -1,4 +1,5 @@
 #include "webkit_engine.h"
+#include "readable_address.h"
 #include "typed_address.h"
 
 #include <gmock/gmock.h>
@@ -284,6 +285,26 @@ TEST_F(WebKitEngineTest, ATypedHostWithAPortLoadsAsHttp) {
   ASSERT_TRUE(shows("page"));
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
   EXPECT_EQ(server_.requests("/page"), 1);
+}
+
+// The page's address in the form people write it, sent again as Go sends it, asks the server
+// for the same path and query and ends at the same address.
+TEST_F(WebKitEngineTest, TheReadableAddressLoadsTheSamePage) {
+  const std::string path = "/トップ/";                         // as the server names it, decoded
+  const std::string query = "q=%E6%9D%B1%E4%BA%AC+%2B%26%20";  // 東京, "+", "&", " "
+  server_.on(path, linked_page("top"));
+  engine_->navigate(server_.url("/%E3%83%88%E3%83%83%E3%83%97/?" + query));
+  ASSERT_TRUE(shows("top"));
+  const std::string location = engine_->location_url();
+  const std::string shown = core::readable_address(location);
+  EXPECT_EQ(shown, server_.url("/トップ/?q=東京+%2B%26%20"));
+
+  const auto address = core::address_to_load(shown, core::GoRule::WebAddress);
+  ASSERT_TRUE(address);
+  engine_->navigate(*address);
+  ASSERT_TRUE(run_until([&] { return server_.requests(path) == 2 && !loading(); }));
+  EXPECT_EQ(server_.query_of(path), query);
+  EXPECT_EQ(engine_->location_url(), location);
 }
 
 TEST_F(WebKitEngineTest, EmptyTypedTextShowsTheBlankPageWithAnEmptyLocation) {

@@ -61,11 +61,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Anything else is a web address without its scheme.
         TypedCase{"www.yahoo.co.jp/", "http://www.yahoo.co.jp/"},
         TypedCase{"example.com", "http://example.com"},
-        TypedCase{"\xE6\xA4\x9C\xE7\xB4\xA2", "http://\xE6\xA4\x9C\xE7\xB4\xA2"},  // 検索
+        TypedCase{"\xE6\xA4\x9C\xE7\xB4\xA2", "http://xn--f4v204b"},  // 検索
         TypedCase{"1abc:def", "http://1abc:def"},          // a scheme cannot start with a digit
         TypedCase{"-abc:def", "http://-abc:def"},          // nor with a symbol
         TypedCase{"my host:path", "http://my host:path"},  // a space cannot be in a scheme
         TypedCase{":8080", "http://:8080"},
+        // A web address goes out as the engine sends it: an international host name in ASCII,
+        // other non-ASCII text escaped as UTF-8. Escapes already there stay as they are.
+        TypedCase{"http://ニュース.jp/トップ/?q=東京#目次",
+                  "http://xn--zck9awe6d.jp/%E3%83%88%E3%83%83%E3%83%97/"
+                  "?q=%E6%9D%B1%E4%BA%AC#%E7%9B%AE%E6%AC%A1"},
+        TypedCase{"ニュース.jp:8080/%e3%83%88 東京",
+                  "http://xn--zck9awe6d.jp:8080/%e3%83%88 %E6%9D%B1%E4%BA%AC"},
+        TypedCase{"HTTPS://ユーザー:秘密@例え.JP/",
+                  "HTTPS://%E3%83%A6%E3%83%BC%E3%82%B6%E3%83%BC:"
+                  "%E7%A7%98%E5%AF%86@xn--r8jz45g.jp/"},
+        TypedCase{"ｅｘａｍｐｌｅ．ｊｐ/ａ", "http://example.jp/%EF%BD%81"},
+        TypedCase{"http://[2001:db8::1]/ト", "http://[2001:db8::1]/%E3%83%88"},
+        // A host that is no valid international name is the engine's to judge; the rest of the
+        // address is still escaped.
+        TypedCase{"http://a_b.ニュース.jp/ト", "http://a_b.ニュース.jp/%E3%83%88"},
+        // Only web addresses: others go to the engine as they are.
+        TypedCase{"file:///tmp/ト.html", "file:///tmp/ト.html"}, TypedCase{"about:ト", "about:ト"},
         // Only the scheme itself is a script address.
         TypedCase{"javascript.example.com/", "http://javascript.example.com/"},
         TypedCase{"javascripts:x", "javascripts:x"}));
