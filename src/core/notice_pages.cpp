@@ -1,6 +1,7 @@
 #include "notice_pages.h"
 
 #include "page_rules.h"
+#include "readable_address.h"
 
 #include <glib.h>
 
@@ -50,11 +51,10 @@ std::string scheme_of(const std::string& address) {
 // The address, and a link to it for another try when following it loads a page and nothing
 // else: an address such as "javascript:" or "data:" could run script of its own.
 std::string address_and_retry(const std::string& address) {
-  const std::string shown = escaped(address);
-  std::string html = "<p class=\"address\">" + shown + "</p>";
+  std::string html = "<p class=\"address\">" + escaped(readable_address(address)) + "</p>";
   const std::string scheme = scheme_of(address);
   if (scheme == "http" || scheme == "https" || scheme == "about") {
-    html += "<p><a href=\"" + shown + "\">もう一度読み込む</a></p>";
+    html += "<p><a href=\"" + escaped(address) + "\">もう一度読み込む</a></p>";
   }
   return html;
 }
@@ -110,7 +110,7 @@ std::string crash_notice_page(const std::string& address) {
 }
 
 std::string load_failure_page(LoadFailure failure, const std::string& address) {
-  const std::string host = "<strong>" + escaped(host_of(address)) + "</strong>";
+  const std::string host = "<strong>" + escaped(readable_host(host_of(address))) + "</strong>";
   std::string title;
   std::string reason;
   switch (failure) {
@@ -163,15 +163,14 @@ std::string load_failure_page(LoadFailure failure, const std::string& address) {
 }
 
 std::string stopped_page_notice(const std::string& address) {
-  const std::string shown = escaped(address);
   std::string body = "<p>このページが応答しなくなったため、表示を止めました。</p>";
   if (!address.empty()) {
-    body += "<p class=\"address\">" + shown + "</p>";
+    body += "<p class=\"address\">" + escaped(readable_address(address)) + "</p>";
   }
   // Only a web address is offered as a link: another kind could run or show what the page
   // itself may not.
   if (is_web_address(address)) {
-    body += "<p><a href=\"" + shown + "\">もう一度読み込む</a></p>";
+    body += "<p><a href=\"" + escaped(address) + "\">もう一度読み込む</a></p>";
   }
   return page("ページを止めました", body);
 }
@@ -187,9 +186,10 @@ std::string certificate_error_page(const std::string& address, GTlsCertificateFl
     list = "<li>" + std::string(kUncheckable) + "</li>";
   }
   return page("安全に接続できません",
-              "<p><strong>" + escaped(host_of(address)) +
+              "<p><strong>" + escaped(readable_host(host_of(address))) +
                   "</strong> の証明書に問題があるため、このページを開きませんでした。</p><ul>" +
-                  list + "</ul><p class=\"address\">" + escaped(address) + "</p>");
+                  list + "</ul><p class=\"address\">" + escaped(readable_address(address)) +
+                  "</p>");
 }
 
 std::string translation_refused_page(const std::string& address, TranslationRefusal refusal) {
@@ -197,7 +197,7 @@ std::string translation_refused_page(const std::string& address, TranslationRefu
               "<p>翻訳サービスは、インターネットに公開されたページだけを翻訳できます。"
               "このページのアドレスは送りませんでした。</p><p>" +
                   std::string(refusal_reason(refusal)) + "</p><p class=\"address\">" +
-                  escaped(address) + "</p>");
+                  escaped(readable_address(address)) + "</p>");
 }
 
 }  // namespace brivane::core

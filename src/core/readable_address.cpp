@@ -153,30 +153,6 @@ bool has_international_label(std::string_view host) {
   return false;
 }
 
-// The host is judged as a whole: labels are checked one by one (a Japanese name under ".com"
-// is fine), but when one label may mislead, the whole host keeps its ASCII form. A host is read
-// as one name: showing the rest of it readable would lend the suspicious label the trust of
-// its neighbours, and a host left wholly in ASCII shows plainly that something is unusual.
-std::string readable_host(std::string_view host) {
-  if (!has_international_label(host)) {
-    return std::string(host);
-  }
-  // Only a name that turns back into exactly this host is shown: what is shown then reaches
-  // this host and no other.
-  const auto unicode = host_to_unicode(host);
-  if (!unicode || host_to_ascii(*unicode) != host) {
-    return std::string(host);
-  }
-  for (std::size_t start = 0; start <= unicode->size();) {
-    const std::size_t end = std::min(unicode->find('.', start), unicode->size());
-    if (!label_may_show(std::string_view(*unicode).substr(start, end - start))) {
-      return std::string(host);
-    }
-    start = end + 1;
-  }
-  return *unicode;
-}
-
 // Path, query and fragment
 
 // The byte that an escape at `at` stands for, or -1 when no escape starts there.
@@ -250,6 +226,30 @@ std::string readable_escapes(std::string_view text) {
 }
 
 }  // namespace
+
+// The host is judged as a whole: labels are checked one by one (a Japanese name under ".com"
+// is fine), but when one label may mislead, the whole host keeps its ASCII form. A host is read
+// as one name: showing the rest of it readable would lend the suspicious label the trust of
+// its neighbours, and a host left wholly in ASCII shows plainly that something is unusual.
+std::string readable_host(std::string_view host) {
+  if (!has_international_label(host)) {
+    return std::string(host);
+  }
+  // Only a name that turns back into exactly this host is shown: what is shown then reaches
+  // this host and no other.
+  const auto unicode = host_to_unicode(host);
+  if (!unicode || host_to_ascii(*unicode) != host) {
+    return std::string(host);
+  }
+  for (std::size_t start = 0; start <= unicode->size();) {
+    const std::size_t end = std::min(unicode->find('.', start), unicode->size());
+    if (!label_may_show(std::string_view(*unicode).substr(start, end - start))) {
+      return std::string(host);
+    }
+    start = end + 1;
+  }
+  return *unicode;
+}
 
 std::string readable_address(std::string_view address) {
   const auto parts = split_web_address(address);

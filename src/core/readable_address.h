@@ -21,4 +21,7 @@ namespace brivane::core {
 // (with escapes in upper case), so what is shown reaches the same page.
 std::string readable_address(std::string_view address);
 
+// A host name (as an address holds it, in ASCII) in the form readable_address shows it.
+std::string readable_host(std::string_view host);
+
 }  // namespace brivane::core

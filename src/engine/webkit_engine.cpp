@@ -29,6 +29,7 @@
 #include "page_rules.h"
 #include "page_watchdog.h"
 #include "program_world.h"
+#include "readable_address.h"
 #include "resend_question.h"
 #include "script_dialogs.h"
 #include "top_page_input.h"
@@ -366,7 +367,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         text = link;
       }
     }
-    engine->link_label_.show_link(text);
+    engine->link_label_.show_link(core::readable_address(text));
     engine->status_text_change_.emit(text);
   }
 

@@ -10,6 +10,7 @@
 #include "browser_keys.h"
 #include "form_style.h"
 #include "home_page_file.h"
+#include "readable_address.h"
 #include "typed_address.h"
 
 namespace brivane::ui {
@@ -130,10 +131,11 @@ void AddressFollower::update_now() {
   update_from_page();
 }
 
-// The address of the page, or of the one the user asked for while it is on its way.
+// The address of the page, or of the one the user asked for while it is on its way, as people
+// write it. Whatever reads the box turns it back into the same address.
 std::string AddressFollower::page_address() const {
-  std::string requested = engine_.requested_url();
-  return requested.empty() ? engine_.location_url() : requested;
+  const std::string requested = engine_.requested_url();
+  return core::readable_address(requested.empty() ? engine_.location_url() : requested);
 }
 
 void AddressFollower::update_from_page() {

@@ -106,14 +106,14 @@ TEST_F(PageStatusTest, AFailedLoadTakesTheLineAway) {
   EXPECT_FALSE(line_shown());
 }
 
-// The label shows where the link under the pointer goes, at the bottom-left; over that corner
-// it moves to the bottom-right; off the link it goes.
+// The label shows where the link under the pointer goes, as people write it, at the bottom-left;
+// over that corner it moves to the bottom-right; off the link it goes.
 TEST_F(PageStatusTest, TheLinkLabelShowsWhereALinkGoesAndKeepsOutOfThePointersWay) {
   server_.on("/links",
              {html_page("links",
                         "<style>body{margin:0} a{position:fixed;display:block;width:200px;"
                         "height:100px} #top{left:300px;top:100px} #corner{left:0;bottom:0}"
-                        "</style><a id=top href='/far/away?q=1'>top</a>"
+                        "</style><a id=top href='/far/%E3%83%88?q=1'>top</a>"
                         "<a id=corner href='/corner'>corner</a>")});
   engine_->navigate(server_.url("/links"));
   ASSERT_TRUE(shows("links"));
@@ -121,7 +121,7 @@ TEST_F(PageStatusTest, TheLinkLabelShowsWhereALinkGoesAndKeepsOutOfThePointersWa
   const int height = gtk_widget_get_height(frame());
 
   // The window lies at the top-left corner of the screen.
-  ASSERT_TRUE(hover_until(400, 150, [&] { return label_shows(server_.url("/far/away?q=1")); }));
+  ASSERT_TRUE(hover_until(400, 150, [&] { return label_shows(server_.url("/far/ト?q=1")); }));
   EXPECT_LT(label_x(), width / 2.0) << "at the bottom-left first";
 
   EXPECT_TRUE(hover_until(600, 400, [&] { return !gtk_widget_get_visible(link_label()); }))

@@ -198,6 +198,33 @@ TEST(NoticePages, EachFailurePageSaysWhyInJapaneseAndNamesWhatItCan) {
   }
 }
 
+// The pages show an address as people write it, where that cannot mislead; the link to try
+// again keeps the address as the engine gave it.
+TEST(NoticePages, ShowAddressesAsPeopleWriteThem) {
+  const std::string japanese = "http://xn--zck9awe6d.jp/%E3%83%88%E3%83%83%E3%83%97/";
+  const std::string lookalike = "http://xn--pple-43d.com/";
+  for (const std::string& page :
+       {crash_notice_page(japanese), load_failure_page(LoadFailure::Other, japanese),
+        stopped_page_notice(japanese),
+        translation_refused_page(japanese, TranslationRefusal::LocalName),
+        certificate_error_page(japanese, G_TLS_CERTIFICATE_EXPIRED)}) {
+    EXPECT_NE(page.find(">http://ニュース.jp/トップ/<"), std::string::npos) << page;
+  }
+  for (const std::string& page :
+       {load_failure_page(LoadFailure::Other, japanese), stopped_page_notice(japanese)}) {
+    EXPECT_EQ(link_of(page), japanese);
+  }
+  EXPECT_NE(
+      load_failure_page(LoadFailure::HostNotFound, japanese).find("<strong>ニュース.jp</strong>"),
+      std::string::npos);
+  EXPECT_NE(certificate_error_page(japanese, G_TLS_CERTIFICATE_EXPIRED)
+                .find("<strong>ニュース.jp</strong>"),
+            std::string::npos);
+  const std::string page = load_failure_page(LoadFailure::HostNotFound, lookalike);
+  EXPECT_NE(page.find("<strong>xn--pple-43d.com</strong>"), std::string::npos) << page;
+  EXPECT_NE(page.find(">" + lookalike + "<"), std::string::npos) << page;
+}
+
 TEST(NoticePages, CertificatePageNamesTheHostAndEachProblem) {
   const std::string page = certificate_error_page(
       "https://bank.test/login",

@@ -277,6 +277,26 @@ TEST_F(AddressBoxTest, WhileTheAskedForPageIsOnItsWayTheBoxShowsItsAddress) {
   EXPECT_EQ(text(), kPage);
 }
 
+// The box shows an address as people write it; Enter sends the same address as the engine
+// gave it. A lookalike host stays as the engine gave it.
+TEST_F(AddressBoxTest, ShowsAddressesAsPeopleWriteThemAndSendsThemUnchanged) {
+  const struct {
+    const char* page;
+    const char* shown;
+  } cases[] = {
+      {"http://xn--zck9awe6d.jp/%E3%83%88%E3%83%83%E3%83%97/?q=%E6%9D%B1%E4%BA%AC",
+       "http://ニュース.jp/トップ/?q=東京"},
+      {"http://xn--pple-43d.com/%2F%20", "http://xn--pple-43d.com/%2F%20"},
+  };
+  for (const auto& [page, shown] : cases) {
+    page_moves_to(page);
+    EXPECT_EQ(text(), shown);
+    click_into_box();
+    press("Return");
+    EXPECT_EQ(engine().calls, std::vector<std::string>{std::string("navigate ") + page});
+  }
+}
+
 // How the user ends the editing, and the page address the box holds right after.
 struct ResumeCase {
   const char* how;
