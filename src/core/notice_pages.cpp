@@ -192,6 +192,12 @@ std::string certificate_error_page(const std::string& address, GTlsCertificateFl
                   "</p>");
 }
 
+std::string link_not_opened_notice(const std::string& address) {
+  const std::string scheme = scheme_of(address);
+  return "「" + scheme +
+         ":」のリンクを開くアプリケーションがありません: " + readable_address(address);
+}
+
 std::string translation_refused_page(const std::string& address, TranslationRefusal refusal) {
   return page("このページは翻訳できません",
               "<p>翻訳サービスは、インターネットに公開されたページだけを翻訳できます。"

@@ -37,6 +37,11 @@ std::string certificate_error_page(const std::string& address, GTlsCertificateFl
 // longer answered: it says so and links to the address for another try.
 std::string stopped_page_notice(const std::string& address);
 
+// The line of notice over the page when no program of the desktop's opened `address`, a link
+// for another program ("mailto:" ...): it names the kind of link and the address as people
+// write it. Plain text, not markup.
+std::string link_not_opened_notice(const std::string& address);
+
 // The page the translation window shows instead of a translation when the translate button
 // did not send `address` to the translation service: it says why and names the address.
 std::string translation_refused_page(const std::string& address, TranslationRefusal refusal);

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -51,6 +52,33 @@ bool is_web_address(std::string_view address) {
   const UriPtr uri = parsed(address);
   return uri && is_web_scheme(*uri) && g_uri_get_host(uri.get()) != nullptr &&
          *g_uri_get_host(uri.get()) != '\0';
+}
+
+bool is_for_another_program(std::string_view address) {
+  // What the engine shows itself, or runs, or must never hand out.
+  static constexpr std::string_view kNotHandedOut[] = {"http",
+                                                       "https",
+                                                       "file",
+                                                       "about",
+                                                       "data",
+                                                       "blob",
+                                                       "javascript",
+                                                       "ws",
+                                                       "wss",
+                                                       "webkit",
+                                                       "webkit-pdfjs-viewer",
+                                                       "resource",
+                                                       "view-source",
+                                                       "filesystem"};
+  const std::string text(address);
+  char* scheme = g_uri_parse_scheme(text.c_str());
+  if (scheme == nullptr) {
+    return false;
+  }
+  const std::string lower = ascii_lower(scheme);
+  g_free(scheme);
+  return std::find(std::begin(kNotHandedOut), std::end(kNotHandedOut), lower) ==
+         std::end(kNotHandedOut);
 }
 
 std::optional<std::string> host_name_to_look_up(std::string_view address) {

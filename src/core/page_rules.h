@@ -23,6 +23,11 @@ bool same_document(std::string_view a, std::string_view b);
 // True for an http or https address with a host.
 bool is_web_address(std::string_view address);
 
+// True for an address that another program opens, not the page engine: a link to write mail
+// ("mailto:"), to call ("tel:") and the like. The engine's own kinds, and "file:" and
+// "javascript:", which must never be handed to another program, are not.
+bool is_for_another_program(std::string_view address);
+
 // The host name of an http or https address, to look up ahead of its request; none when the
 // address names no host, or names it by number (nothing to look up).
 std::optional<std::string> host_name_to_look_up(std::string_view address);

@@ -23,6 +23,8 @@ constexpr char kFailedKey[] = "brivane-download-failed";
 
 constexpr char kWatchKey[] = "brivane-download-watch";
 constexpr char kCancelledKey[] = "brivane-download-cancelled";
+// Set on a download the page may not start, which is cancelled at once and never reported.
+constexpr char kRefusedKey[] = "brivane-download-refused";
 constexpr char kSerialKey[] = "brivane-download-serial";
 // The engine writes a download into "<destination>.wkdownload" until it is complete.
 constexpr char kPartialSuffix[] = ".wkdownload";
@@ -79,6 +81,9 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
 
 void on_failed(WebKitDownload* download, GError*, gpointer) {
   g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
+  if (carried(download, kRefusedKey) != nullptr) {
+    return;
+  }
   const char* name = carried(download, kNameKey);
   if (name == nullptr) {
     // It failed before its response named it: the address is all there is.
@@ -115,8 +120,10 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
   running().insert(WEBKIT_DOWNLOAD(g_object_ref(download)));
   DownloadWatch* watch = watch_of(download);
   if (watch != nullptr && !watch->may_start()) {
-    // Not reported: a page trying download after download must not fill the notice either.
+    // Not reported, neither here nor as the failure its cancelling brings: a page trying
+    // download after download must not fill the notice, nor push the user's saved files off it.
     g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
+    g_object_set_data(G_OBJECT(download), kRefusedKey, GINT_TO_POINTER(1));
     webkit_download_cancel(download);
   }
 }

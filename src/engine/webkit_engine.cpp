@@ -11,12 +11,14 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "crash_recovery.h"
 #include "downloads.h"
+#include "external_links.h"
 #include "failure_pages.h"
 #include "find_bar.h"
 #include "gobject_handles.h"
@@ -45,6 +47,9 @@ constexpr std::string_view kBlankPage = "about:blank";
 constexpr std::chrono::seconds kUserInputCountsFor{1};
 // The page hands the focus back this soon after the Tab that walked off its end.
 constexpr std::chrono::seconds kTabLeavesWithin{2};
+// The one notice line telling that no program opened a link: each such notice replaces the
+// last. Downloads count their lines up from 1.
+constexpr PageNotice::Key kLinkNotOpenedNotice = std::numeric_limits<PageNotice::Key>::max();
 // The pointer over the page while it loads: busy, yet the page can still be used.
 constexpr char kBusyCursor[] = "progress";
 
@@ -147,6 +152,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
         dialogs_(view_.get()),
         busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)),
+        external_links_(view_.get(), sigc::mem_fun(*this, &WebKitEngine::on_link_not_opened)),
         page_process_started_(process_started),
         watchdog_(view_.get()) {
     // The page fills the frame; notices lie over it without taking its room.
@@ -222,6 +228,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   WebKitEngine& operator=(const WebKitEngine&) = delete;
 
   void navigate(const std::string& address) override {
+    if (external_links_.take_asked(address)) {
+      return;
+    }
     run_user_action(
         [view = view_.get(), address] { webkit_web_view_load_uri(view, address.c_str()); },
         address);
@@ -378,12 +387,16 @@ class WebKitEngine final : public Engine, public sigc::trackable {
 
   // Every window has one view: a link or script asking for a new window gets its page in this
   // one, when the user asked for it on the top page itself (see core::may_open_in_same_view); a
-  // click in a frame, even one of the same site, may not replace the page around it. WebKit is
-  // given no new view.
+  // click in a frame, even one of the same site, may not replace the page around it. A link for
+  // another program goes to the desktop (ExternalLinks). WebKit is given no new view.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* target = webkit_uri_request_get_uri(request);
+    if (engine->external_links_.take(target, webkit_navigation_action_is_user_gesture(action),
+                                     engine->last_user_input_)) {
+      return nullptr;
+    }
     SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
     const char* requester =
         headers != nullptr ? soup_message_headers_get_one(headers, "Referer") : nullptr;
@@ -423,6 +436,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      if (engine->external_links_.take(
+              webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
+              webkit_navigation_action_is_user_gesture(action), engine->last_user_input_)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
       if (webkit_navigation_action_is_user_gesture(action)) {
         engine->downloads_.user_gesture();
       }
@@ -606,6 +625,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     }
   }
 
+  // No program of the desktop's opened a link for another program: the page stays, and a
+  // notice over it says so.
+  void on_link_not_opened(const std::string& address) {
+    notice_.show_done(kLinkNotOpenedNotice, core::link_not_opened_notice(address), false);
+  }
+
   void show_stopped_notice(const std::string& address) {
     show_notice_page(core::stopped_page_notice(address), address);
   }
@@ -626,9 +651,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   core::CrashRecovery crash_recovery_;
   GObjectPtr<GdkCursor> busy_cursor_;
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for
-  std::string committed_;              // the address of the page on screen
-  std::string requested_;              // the user's load on its way, see requested_url()
-  bool page_process_started_;          // by start_page_process(), before any load
+  ExternalLinks external_links_;
+  std::string committed_;      // the address of the page on screen
+  std::string requested_;      // the user's load on its way, see requested_url()
+  bool page_process_started_;  // by start_page_process(), before any load
   core::RequestFlood print_flood_;
   core::DownloadAllowance downloads_;
   core::RequestFlood::Clock::time_point last_user_input_;

@@ -3,6 +3,7 @@
 // window with dialogs, endless scripts and print requests; and what the user does to a page:
 // find in it, zoom it. Real WebKit views against servers on 127.0.0.1, with real clicks from
 // the test's own X display.
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
@@ -235,6 +236,115 @@ TEST_F(ServedPageTest, AFrameOfTheSameSiteCannotOpenAPageInTheWindow) {
     EXPECT_EQ(server_.requests("/popped"), 0) << name;
     EXPECT_EQ(engine_->location_url(), server_.url(path)) << name;
   }
+}
+
+// A program of the desktop's for "mailto:" and "tel:" links, which notes each link it is given.
+class StandInLauncher {
+ public:
+  StandInLauncher() {
+    const std::string data = g_get_user_data_dir();
+    const std::string applications = data + "/applications";
+    g_mkdir_with_parents(applications.c_str(), 0700);
+    const std::string script = data + "/stand-in-launcher.sh";
+    write(script, "#!/bin/sh\necho \"$1\" >> '" + log_ + "'\n");
+    g_chmod(script.c_str(), 0700);
+    write(applications + "/stand-in-launcher.desktop",
+          "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=" + script +
+              " %u\nMimeType=x-scheme-handler/mailto;x-scheme-handler/tel;\n");
+    const std::string config = g_get_user_config_dir();
+    g_mkdir_with_parents(config.c_str(), 0700);
+    write(config + "/mimeapps.list",
+          "[Default Applications]\nx-scheme-handler/mailto=stand-in-launcher.desktop\n"
+          "x-scheme-handler/tel=stand-in-launcher.desktop\n");
+    write(log_, "");
+  }
+
+  // The links it was given, one a line.
+  std::string given() const {
+    gchar* text = nullptr;
+    if (!g_file_get_contents(log_.c_str(), &text, nullptr, nullptr)) {
+      return "";
+    }
+    std::string lines = text;
+    g_free(text);
+    return lines;
+  }
+
+ private:
+  static void write(const std::string& path, const std::string& text) {
+    ASSERT_TRUE(g_file_set_contents(path.c_str(), text.c_str(), -1, nullptr)) << path;
+  }
+
+  std::string log_ = std::string(g_get_user_data_dir()) + "/launched.txt";
+};
+
+// A click on a link for another program hands it to the desktop's program for it, with no
+// error page; a page asking on its own hands nothing out and shows nothing.
+TEST_F(ServedPageTest, LinksForOtherProgramsGoToTheDesktopOnlyOnTheUsersClick) {
+  StandInLauncher launcher;
+  const struct {
+    const char* name;
+    std::string body;
+    const char* given;  // what the desktop's program gets; none: nothing
+  } cases[] = {
+      {"a mail link clicked",
+       "<a href='mailto:someone@example.jp' onclick=\"document.title='clicked'\">mail</a>",
+       "mailto:someone@example.jp\n"},
+      {"a telephone link for a new window clicked",
+       "<a href='tel:+81-3-1234-5678' target=_blank onclick=\"document.title='clicked'\">"
+       "call</a>",
+       "tel:+81-3-1234-5678\n"},
+      {"a mail link the page follows by itself",
+       "<a onclick=\"document.title='clicked'\">mail</a><script>"
+       "setTimeout(() => location.href = 'mailto:self@example.jp', 1500)</script>",
+       nullptr},
+      {"ten mail links for one click",
+       "<a onclick=\"document.title='clicked'; for (let i = 0; i < 10; ++i) "
+       "window.open('mailto:many' + i + '@example.jp')\">mail</a>",
+       "mailto:many0@example.jp\n"},
+  };
+  int n = 0;
+  for (const auto& [name, body, given] : cases) {
+    const std::string before = launcher.given();
+    const std::string path = "/external" + std::to_string(++n);
+    server_.on(path, {html_page(path.substr(1),
+                                "<style>body{margin:0}a{display:block;width:400px;"
+                                "height:300px}</style>" +
+                                    body)});
+    open(path, path.substr(1));
+    ASSERT_TRUE(click_until([&] { return title() == "clicked"; })) << name;
+    if (given != nullptr) {
+      EXPECT_TRUE(run_until([&] { return launcher.given() == before + given; }, 10s))
+          << name << ": given " << launcher.given();
+    }
+    run_for(2500ms);
+    EXPECT_EQ(launcher.given(), before + (given != nullptr ? given : "")) << name;
+    EXPECT_EQ(title(), "clicked") << name << ": no error page";
+    EXPECT_EQ(engine_->location_url(), server_.url(path)) << name;
+  }
+}
+
+// An address for another program typed by the user goes to the desktop's program for it; when
+// none takes it, a notice over the page says so, and the page stays.
+TEST_F(ServedPageTest, ATypedLinkForAnotherProgramGoesToTheDesktopOrSaysWhyNot) {
+  StandInLauncher launcher;
+  open("/start", "start");
+  engine_->navigate("mailto:typed@example.jp");
+  EXPECT_TRUE(run_until([&] { return launcher.given() == "mailto:typed@example.jp\n"; }, 10s))
+      << launcher.given();
+
+  // No program of this test's desktop takes "brivane-test:" links.
+  engine_->navigate("brivane-test:nothing");
+  EXPECT_TRUE(run_until(
+      [&] {
+        return testing::text_in(engine_->widget().gobj())
+                   .find("「brivane-test:」のリンクを開くアプリケーションがありません") !=
+               std::string::npos;
+      },
+      10s));
+  EXPECT_EQ(title(), "start");
+  EXPECT_EQ(engine_->location_url(), server_.url("/start"));
+  EXPECT_EQ(launcher.given(), "mailto:typed@example.jp\n");
 }
 
 // A load that never commits leaves the address of the page still on screen, however the page

@@ -478,6 +478,10 @@ TEST_F(DownloadTest, APageReloadingItselfGetsThreeDownloadsAMinute) {
   ASSERT_TRUE(run_until([&] { return server_.requests("/again.bin") >= 10; }, 30s));
   run_for(500ms);
   EXPECT_EQ(entries(downloads()).size(), 3u);
+  // The refused ones are not reported as failures, which would push the saved ones off the
+  // notice.
+  const std::string notices = testing::text_in(engine_->widget().gobj());
+  EXPECT_EQ(notices.find("ダウンロードできませんでした"), std::string::npos) << notices;
 }
 
 // Cancelled from its notice, a download stops and leaves nothing behind; its line says so.

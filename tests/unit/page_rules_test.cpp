@@ -82,6 +82,35 @@ TEST(PageRules, OnlyHostNamesOfWebAddressesAreLookedUpAhead) {
   }
 }
 
+TEST(PageRules, OnlyLinksForOtherProgramsAreHandedToTheDesktop) {
+  const struct {
+    const char* address;
+    bool for_another_program;
+  } cases[] = {
+      {"mailto:someone@example.jp", true},
+      {"MAILTO:someone@example.jp", true},
+      {"tel:+81-3-1234-5678", true},
+      {"sms:+81312345678", true},
+      {"magnet:?xt=urn:btih:0", true},
+      {"http://example.jp/", false},
+      {"HTTPS://example.jp/", false},
+      {"file:///etc/passwd", false},
+      {"FILE:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"JavaScript:alert(1)", false},
+      {"data:text/html,x", false},
+      {"blob:http://example.jp/0", false},
+      {"about:blank", false},
+      {"webkit://gpu", false},
+      {"view-source:http://example.jp/", false},
+      {"no scheme at all", false},
+      {"", false},
+  };
+  for (const auto& [address, for_another_program] : cases) {
+    EXPECT_EQ(is_for_another_program(address), for_another_program) << address;
+  }
+}
+
 TEST(RequestFlood, ThreeWithinTenSecondsThenNoneUntilTheUserNavigates) {
   RequestFlood flood;
   const auto t = RequestFlood::Clock::time_point{} + 1h;
