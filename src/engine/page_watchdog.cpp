@@ -13,6 +13,10 @@ namespace {
 // The user's action is checked this long after it was asked for, and again as long as it has
 // not taken effect.
 constexpr std::chrono::milliseconds kStartWithin{2000};
+// A user's load the page seems to have dropped (the view went elsewhere, or the load was
+// cancelled) is looked at again this soon: by then a load that ended for a reason of its own
+// (it became a download) has said so.
+constexpr std::chrono::milliseconds kDroppedCheckAfter{300};
 // A page that does not answer a trivial script within this no longer answers at all.
 constexpr std::chrono::milliseconds kAnswerWithin{1000};
 // A page still holding the action after this many fresh processes is left to the user.
@@ -54,6 +58,7 @@ void PageWatchdog::run(const Action& action, const std::string& target, bool pag
 void PageWatchdog::forget() {
   pending_ = nullptr;
   check_.disconnect();
+  dropped_check_.disconnect();
   if (probe_) {
     g_cancellable_cancel(probe_.get());
     probe_.reset();
@@ -106,9 +111,13 @@ gboolean PageWatchdog::on_load_failed(WebKitWebView*, int, gchar* failing_uri, G
   auto* watchdog = static_cast<PageWatchdog*>(self);
   const bool cancelled =
       g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
-  if (watchdog->pending_ && !cancelled && failing_uri != nullptr &&
+  if (watchdog->pending_ && failing_uri != nullptr &&
       core::same_document(failing_uri, watchdog->target_)) {
-    watchdog->forget();
+    if (cancelled) {
+      watchdog->check_dropped_soon();
+    } else {
+      watchdog->forget();
+    }
   }
   return FALSE;
 }
@@ -117,10 +126,30 @@ gboolean PageWatchdog::on_load_failed(WebKitWebView*, int, gchar* failing_uri, G
 // shows its address.
 void PageWatchdog::on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
   auto* watchdog = static_cast<PageWatchdog*>(self);
-  if (watchdog->pending_ && !webkit_web_view_is_loading(view) &&
-      view_uri(view) == watchdog->target_) {
-    watchdog->forget();
+  if (!watchdog->pending_) {
+    return;
   }
+  if (!webkit_web_view_is_loading(view) && view_uri(view) == watchdog->target_) {
+    watchdog->forget();
+  } else if (!watchdog->on_the_way()) {
+    watchdog->check_dropped_soon();
+  }
+}
+
+// A page flooding its own address drops the user's load again and again; it is taken up
+// again on a fresh process soon after, not only at the next regular check.
+void PageWatchdog::check_dropped_soon() {
+  if (dropped_check_.connected()) {
+    return;
+  }
+  dropped_check_ = Glib::signal_timeout().connect(
+      [this] {
+        if (pending_ && !on_the_way()) {
+          retry();
+        }
+        return false;
+      },
+      kDroppedCheckAfter.count());
 }
 
 void PageWatchdog::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer self) {

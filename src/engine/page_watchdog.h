@@ -20,9 +20,11 @@ namespace brivane::engine {
 // page is checked every kStartWithin: when WebKit knows its process no longer answers, when it
 // does not answer a trivial script within kAnswerWithin, or when the view has gone on to
 // something else than the user's page, its process is ended and the action run again on a
-// fresh one. A load still on its way on a slow line is left to arrive. Only a page shown in the
-// view can hold its process back: before any, the first load may wait seconds for the process
-// to start on a busy machine, and is left to it.
+// fresh one. A load the page drops (the view goes elsewhere, the load is cancelled) is looked
+// at again within a fraction of a second rather than at the next regular check. A load still on its
+// way on a slow line is left to arrive. Only a page shown in the view can hold its process back:
+// before any, the first load may wait seconds for the process to start on a busy machine, and is
+// left to it.
 //
 // Everything is set before the action calls into WebKit, which may report from inside that
 // call; the action run is a copy of its own, never one that a report could replace.
@@ -55,6 +57,7 @@ class PageWatchdog : public sigc::trackable {
   bool on_probe_unanswered();
   void arm();
   void retry();
+  void check_dropped_soon();
   // Whether the view is on its way to the user's page, or already there.
   bool on_the_way() const;
 
@@ -64,6 +67,7 @@ class PageWatchdog : public sigc::trackable {
   std::string target_;  // the page it loads
   int retries_ = 0;     // fresh processes it had so far
   sigc::connection check_;
+  sigc::connection dropped_check_;  // a drop to look at soon
   GObjectPtr<GCancellable> probe_;  // asks the page whether it answers
   bool ending_page_process_ = false;
 };
