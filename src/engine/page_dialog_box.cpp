@@ -30,15 +30,32 @@ PageDialogBox::PageDialogBox() : Gtk::Box(Gtk::Orientation::VERTICAL) {
   yes_.add_css_class("suggested-action");
   buttons_.append(cancel_);
   buttons_.append(yes_);
+  text_label_.set_xalign(0);
+  secret_label_.set_xalign(0);
+  text_label_.set_mnemonic_widget(text_);
+  secret_label_.set_mnemonic_widget(secret_);
+  secret_.set_visibility(false);
+  secret_.set_input_purpose(Gtk::InputPurpose::PASSWORD);
   append(heading_);
   append(message_);
+  append(text_label_);
   append(text_);
+  append(secret_label_);
+  append(secret_);
   append(buttons_);
   set_visible(false);
 
   yes_.signal_clicked().connect([this] { answer(true); });
   cancel_.signal_clicked().connect([this] { answer(false); });
-  text_.signal_activate().connect([this] { answer(true); });
+  // Enter in the text box goes on to the secret one when there is one, as Tab does.
+  text_.signal_activate().connect([this] {
+    if (secret_.get_visible()) {
+      secret_.grab_focus();
+    } else {
+      answer(true);
+    }
+  });
+  secret_.signal_activate().connect([this] { answer(true); });
   auto keys = Gtk::EventControllerKey::create();
   keys->signal_key_pressed().connect(sigc::mem_fun(*this, &PageDialogBox::on_key_pressed), false);
   add_controller(keys);
@@ -53,6 +70,12 @@ void PageDialogBox::ask(const Question& question, Answered answered) {
   cancel_.set_visible(question.can_cancel);
   text_.set_visible(question.text.has_value());
   text_.set_text(question.text.value_or(""));
+  text_label_.set_text(question.text_label);
+  text_label_.set_visible(question.text.has_value() && !question.text_label.empty());
+  secret_.set_visible(question.asks_secret);
+  secret_.set_text("");
+  secret_label_.set_text(question.secret_label);
+  secret_label_.set_visible(question.asks_secret && !question.secret_label.empty());
   set_visible(true);
   if (question.text) {
     text_.grab_focus();
@@ -75,7 +98,10 @@ void PageDialogBox::answer(bool yes) {
       page->grab_focus();
     }
   }
-  answered(yes, text_.get_text());
+  const Typed typed{text_.get_text(), secret_.get_text()};
+  // A password stays in the box no longer than it is asked for.
+  secret_.set_text("");
+  answered(yes, typed);
 }
 
 bool PageDialogBox::on_key_pressed(guint key, guint, Gdk::ModifierType) {

@@ -13,14 +13,19 @@
 namespace brivane::engine {
 
 // A question laid over the top of the page, in the program's own words: a heading, a message,
-// a text box where an answer is typed, and the buttons. It lies over the page only, so the
-// window's toolbar keeps working. Escape answers it as cancelled. One question at a time; the
-// box is hidden between them and never destroyed while its buttons run. A managed widget: the
-// page's overlay owns it.
+// boxes where an answer is typed (a text, and a secret shown as dots), and the buttons. It lies
+// over the page only, so the window's toolbar keeps working. Escape answers it as cancelled. One
+// question at a time; the box is hidden between them and never destroyed while its buttons run. A
+// managed widget: the page's overlay owns it.
 class PageDialogBox final : public Gtk::Box {
  public:
-  // Told the answer: whether the user said yes (OK, or the named button), and the text typed.
-  using Answered = std::function<void(bool yes, const std::string& text)>;
+  // What the user typed.
+  struct Typed {
+    std::string text;
+    std::string secret;
+  };
+  // Told the answer: whether the user said yes (OK, or the named button), and what was typed.
+  using Answered = std::function<void(bool yes, const Typed& typed)>;
 
   struct Question {
     std::string heading;
@@ -28,6 +33,9 @@ class PageDialogBox final : public Gtk::Box {
     std::string yes_label = "OK";
     bool can_cancel = true;
     std::optional<std::string> text;  // a text box with this text in it
+    std::string text_label;           // named so, when not empty
+    bool asks_secret = false;         // a box for a password, named secret_label
+    std::string secret_label;
   };
 
   PageDialogBox();
@@ -44,7 +52,10 @@ class PageDialogBox final : public Gtk::Box {
 
   Gtk::Label heading_;
   Gtk::Label message_;
+  Gtk::Label text_label_;
   Gtk::Entry text_;
+  Gtk::Label secret_label_;
+  Gtk::Entry secret_;
   Gtk::Box buttons_;
   Gtk::Button cancel_;
   Gtk::Button yes_;

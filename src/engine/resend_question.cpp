@@ -26,7 +26,7 @@ bool ResendQuestion::hold(WebKitPolicyDecision* decision) {
   question.yes_label = "再送信";
   auto held = std::shared_ptr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(decision)),
                                                     g_object_unref);
-  box_.ask(question, [held](bool yes, const std::string&) {
+  box_.ask(question, [held](bool yes, const PageDialogBox::Typed&) {
     if (yes) {
       webkit_policy_decision_use(held.get());
     } else {

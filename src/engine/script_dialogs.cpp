@@ -65,9 +65,9 @@ void ScriptDialogs::show(WebKitScriptDialog* dialog) {
     const char* initial = webkit_script_dialog_prompt_get_default_text(dialog);
     question.text = initial != nullptr ? initial : "";
   }
-  box_.ask(question, [this](bool ok, const std::string& text) {
+  box_.ask(question, [this](bool ok, const PageDialogBox::Typed& typed) {
     // Taken before WebKit hears the answer, which may bring the page's next dialog at once.
-    answer(std::exchange(open_, nullptr), ok, text);
+    answer(std::exchange(open_, nullptr), ok, typed.text);
   });
 }
 

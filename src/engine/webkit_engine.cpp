@@ -26,6 +26,7 @@
 #include "japanese_pages.h"
 #include "link_label.h"
 #include "loading_line.h"
+#include "login_question.h"
 #include "notice_pages.h"
 #include "page_notice.h"
 #include "page_rules.h"
@@ -151,6 +152,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         link_label_(*Gtk::make_managed<LinkLabel>()),
         find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
         dialogs_(view_.get()),
+        login_question_(view_.get()),
         busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)),
         external_links_(view_.get(), sigc::mem_fun(*this, &WebKitEngine::on_link_not_opened)),
         page_process_started_(process_started),
@@ -166,6 +168,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     frame_.add_overlay(find_bar_);
     frame_.add_overlay(dialogs_.widget());
     frame_.add_overlay(resend_question_.widget());
+    frame_.add_overlay(login_question_.widget());
     watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
                                   sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
 
@@ -572,6 +575,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   void run_user_action(const PageWatchdog::Action& action, const std::string& target) {
     dialogs_.user_navigates();
     resend_question_.cancel();
+    login_question_.cancel();
     print_flood_.reset();
     downloads_.user_gesture();
     stop_when_started_ = false;
@@ -648,6 +652,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   FindBar& find_bar_;
   ScriptDialogs dialogs_;
   ResendQuestion resend_question_;
+  LoginQuestion login_question_;
   core::CrashRecovery crash_recovery_;
   GObjectPtr<GdkCursor> busy_cursor_;
   GObjectPtr<GdkCursor> page_cursor_;  // the pointer the page last asked for

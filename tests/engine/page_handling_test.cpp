@@ -8,9 +8,11 @@
 #include <libsoup/soup.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -690,18 +692,6 @@ TEST_F(PageHandlingTest, PermissionRequestsAreDenied) {
                                                           "WebKitNotificationPermissionRequest"}));
 }
 
-// The button inside `root` labelled `label`, or nullptr.
-GtkWidget* find_button(GtkWidget* root, const char* label) {
-  std::vector<GtkWidget*> buttons;
-  find_all(root, GTK_TYPE_BUTTON, buttons);
-  for (GtkWidget* button : buttons) {
-    if (g_strcmp0(gtk_button_get_label(GTK_BUTTON(button)), label) == 0) {
-      return button;
-    }
-  }
-  return nullptr;
-}
-
 TEST_F(PageHandlingTest, ThePagesOwnDialogsShowOverThePage) {
   SignalCounter dialogs("script-dialog");
   engine_->navigate(server_.url("/start"));
@@ -716,23 +706,37 @@ TEST_F(PageHandlingTest, ThePagesOwnDialogsShowOverThePage) {
   EXPECT_FALSE(testing::page_dialog_shown(frame));
 }
 
-TEST_F(PageHandlingTest, ALoginShowsTheEnginesLoginDialog) {
+// A login is asked over the page; a wrong one is asked again, saying so; the right one is kept
+// for the session, so the site's next page behind the login asks nothing.
+TEST_F(PageHandlingTest, ALoginIsAskedOverThePageAndKeptForTheSession) {
   server_.require_login("/private", "taro", "ひみつ");
+  GtkWidget* page_area = engine_->widget().gobj();
+  const auto log_in = [&](const char* user, const char* password) {
+    std::vector<GtkWidget*> all;
+    find_all(page_area, GTK_TYPE_ENTRY, all);
+    std::vector<GtkWidget*> boxes;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(boxes), gtk_widget_get_mapped);
+    ASSERT_EQ(boxes.size(), 2u);  // user name and password
+    gtk_editable_set_text(GTK_EDITABLE(boxes[0]), user);
+    gtk_editable_set_text(GTK_EDITABLE(boxes[1]), password);
+    ASSERT_TRUE(testing::answer_page_dialog(page_area, true));
+  };
   engine_->navigate(server_.url("/private"));
-  GtkWidget* log_in = nullptr;
-  ASSERT_TRUE(run_until(
-      [&] { return (log_in = find_button(GTK_WIDGET(view_), "_Authenticate")) != nullptr; }));
+  ASSERT_TRUE(run_until([&] { return testing::page_dialog_shown(page_area); }));
   // The server has let nothing through yet.
   EXPECT_EQ(server_.requests("/private"), 0);
-
-  std::vector<GtkWidget*> boxes;
-  find_all(GTK_WIDGET(view_), GTK_TYPE_ENTRY, boxes);
-  ASSERT_EQ(boxes.size(), 2u);  // user name and password
-  gtk_editable_set_text(GTK_EDITABLE(boxes[0]), "taro");
-  gtk_editable_set_text(GTK_EDITABLE(boxes[1]), "ひみつ");
-  g_signal_emit_by_name(log_in, "clicked");
+  log_in("taro", "wrong");
+  ASSERT_TRUE(run_until([&] {
+    const GtkWidget* dialog = testing::shown_page_dialog(page_area);
+    return dialog != nullptr && testing::text_in(dialog).find("違います") != std::string::npos;
+  }));
+  log_in("taro", "ひみつ");
   EXPECT_TRUE(shows("private"));
   EXPECT_EQ(engine_->location_url(), server_.url("/private"));
+
+  engine_->navigate(server_.url("/private/more"));
+  EXPECT_TRUE(shows("private/more"));
+  EXPECT_FALSE(testing::page_dialog_shown(page_area));
 }
 
 // --- The network session -----------------------------------------------------------------

@@ -3,6 +3,8 @@
 // pressed on the test's own X display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,18 +122,65 @@ TEST_F(PageKeyboardTest, TabWalksThePageThenLeavesItForTheNextControlAndComesBac
   EXPECT_EQ(title().substr(0, 8), "abc|def|");
 }
 
-// A page behind a login: the engine asks for the user name and password inside the view, and
-// the keyboard works there as in any dialog.
+// A page's alerts closed with Escape, which the window also takes for Stop, count as those
+// closed with Enter: after three, the page's further alerts are answered unseen and it goes on.
+TEST_F(PageKeyboardTest, AlertsClosedWithEscapeEndTheFloodAfterThreeAsEnterDoes) {
+  server_.on("/alerts", {testing::html_page("alerts",
+                                            "<script>setTimeout(() => { for (let i = 1; i <= 5;"
+                                            " ++i) alert('alert ' + i); document.title = "
+                                            "'done'; }, 100)</script>")});
+  GtkWidget* page_area = main().engine().widget().gobj();
+  for (const char* key : {"Escape", "Return"}) {
+    main().load(server_.url("/alerts"));
+    for (int shown = 1; shown <= 3; ++shown) {
+      const std::string message = "alert " + std::to_string(shown);
+      ASSERT_TRUE(testing::run_until(
+          [&] {
+            const GtkWidget* dialog = testing::shown_page_dialog(page_area);
+            return dialog != nullptr && testing::text_in(dialog).find(message) != std::string::npos;
+          },
+          10s))
+          << key << ": " << message << " not shown";
+      ASSERT_TRUE(xdotool(std::string("key --clearmodifiers ") + key));
+    }
+    EXPECT_TRUE(testing::run_until([&] { return title() == "done"; }, 10s))
+        << key << ": the page still waits; " << title();
+    EXPECT_FALSE(testing::page_dialog_shown(page_area)) << key;
+  }
+}
+
+// Escape, or the user's next page, answers the login as cancelled: no password is sent.
+TEST_F(PageKeyboardTest, EscapeCancelsTheLogin) {
+  server_.require_login("/private", "taro", "secret");
+  main().load(server_.url("/private"));
+  GtkWidget* page_area = main().engine().widget().gobj();
+  ASSERT_TRUE(testing::run_until([&] { return testing::page_dialog_shown(page_area); }));
+  ASSERT_TRUE(xdotool("key --clearmodifiers Escape"));
+  EXPECT_TRUE(testing::run_until([&] { return !testing::page_dialog_shown(page_area); }, 10s));
+  EXPECT_EQ(server_.request_header("/private", "Authorization"), std::nullopt);
+}
+
+// A page behind a login: the program asks for the user name and password over the page, in
+// Japanese, naming the host and its port, and the keyboard works there as in any dialog.
 TEST_F(PageKeyboardTest, TabWalksTheLoginDialogAndEnterLogsIn) {
   server_.require_login("/private", "taro", "secret");
   main().load(server_.url("/private"));
-  GtkWidget* view = GTK_WIDGET(testing::page_view_in(main().engine().widget().gobj()));
+  GtkWidget* page_area = main().engine().widget().gobj();
   std::vector<GtkWidget*> boxes;
   ASSERT_TRUE(testing::run_until([&] {
+    std::vector<GtkWidget*> all;
+    find_all(page_area, GTK_TYPE_ENTRY, all);
     boxes.clear();
-    find_all(view, GTK_TYPE_ENTRY, boxes);
-    return boxes.size() == 2 && gtk_widget_get_mapped(boxes[1]);
+    std::copy_if(all.begin(), all.end(), std::back_inserter(boxes), gtk_widget_get_mapped);
+    return boxes.size() == 2;
   })) << "no login dialog with a user name and a password box";
+  const std::string said = testing::text_in(testing::shown_page_dialog(page_area));
+  EXPECT_NE(said.find("127.0.0.1:" + std::to_string(server_.port()) + " へのログイン"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("ユーザー名"), std::string::npos) << said;
+  EXPECT_NE(said.find("パスワード"), std::string::npos) << said;
+  EXPECT_FALSE(gtk_entry_get_visibility(GTK_ENTRY(boxes[1]))) << "the password is not shown";
   // The dialog starts in the user name box, as a click there would.
   const auto focus_in = [&](GtkWidget* box) {
     Gtk::Widget* focused = main().get_focus();
