@@ -5,6 +5,8 @@
 #include <gtkmm/button.h>
 #include <gtkmm/widget.h>
 
+#include "one_line_tooltips.h"
+
 namespace brivane::engine {
 
 // What screen readers are told of the program's widgets, beyond what the toolkit tells them.
@@ -29,6 +31,7 @@ inline void set_hidden_from_readers(Gtk::Widget& widget, bool hidden) {
 // say what it does.
 inline void name_picture_button(Gtk::Button& button, const Glib::ustring& name) {
   button.set_tooltip_text(name);
+  show_tooltip_on_one_line(button);
   set_reader_name(button, name);
 }
 

@@ -5,6 +5,8 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "browser_window.h"
+#include "one_line_tooltips.h"
 #include "support/fake_engine.h"
 #include "support/main_loop.h"
 #include "support/xdotool.h"
@@ -152,6 +155,50 @@ TEST_F(ControlStyleTest, TheStyleSheetLeavesOtherWindowsToTheTheme) {
             Gdk::Rectangle(912, 16, 65, 41));
   EXPECT_EQ(bounds_in(main.controls().widget("Text2"), main.controls()),
             Gdk::Rectangle(8, 216, 97, 25));
+}
+
+// The search buttons' tooltips name their service, on every browser window; a tooltip of the
+// program's is one line (wider than tall) at 96 and 192 dpi, and wraps only a long text.
+TEST_F(ControlStyleTest, TooltipsNameTheServiceAndShowOnOneLine) {
+  const std::pair<const char*, const char*> named[] = {
+      {"Command9", "Yahoo!Japanで検索"}, {"Command10", "infoseekで検索"},
+      {"Command11", "MSNで検索"},        {"Command12", "Googleで検索"},
+      {"Command13", "辞書で調べる"},
+  };
+  for (const WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
+    windows->show(kind);
+    auto& window = dynamic_cast<ui::BrowserWindow&>(*windows->find(kind));
+    for (const auto& [control, tooltip] : named) {
+      EXPECT_EQ(window.controls().button(control).get_tooltip_text(), tooltip)
+          << core::window_kind_name(kind) << " " << control;
+    }
+  }
+
+  const Glib::ustring long_text(60, U'語');
+  for (const int dpi : {96, 192}) {
+    Gtk::Settings::get_default()->property_gtk_xft_dpi() = dpi * 1024;
+    for (const Glib::ustring& text : {Glib::ustring("戻る"), Glib::ustring("ホーム"),
+                                      Glib::ustring("Yahoo!Japanで検索"), long_text}) {
+      // At its smallest, as a tooltip's window gives it: a plain wrapping label then breaks
+      // Japanese after every character or two.
+      Gtk::Window window;
+      window.set_default_size(1, 1);
+      Gtk::Label& label = engine::one_line_tooltip_label(text);
+      window.set_child(label);
+      window.present();
+      ASSERT_TRUE(testing::run_until([&] { return label.get_mapped(); }));
+      ASSERT_TRUE(testing::run_frames(window, 2));
+      const int lines = pango_layout_get_line_count(label.get_layout()->gobj());
+      if (text == long_text) {
+        EXPECT_GE(lines, 2) << dpi << " dpi: a long text wraps";
+      } else {
+        EXPECT_EQ(lines, 1) << dpi << " dpi: " << text;
+        EXPECT_GT(label.get_width(), label.get_height()) << dpi << " dpi: " << text;
+      }
+      window.unset_child();
+    }
+  }
+  gtk_settings_reset_property(Gtk::Settings::get_default()->gobj(), "gtk-xft-dpi");
 }
 
 }  // namespace
