@@ -28,7 +28,6 @@
 #include "loading_line.h"
 #include "login_question.h"
 #include "notice_pages.h"
-#include "one_line_tooltips.h"
 #include "page_notice.h"
 #include "page_rules.h"
 #include "page_watchdog.h"
@@ -160,8 +159,6 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         watchdog_(view_.get()) {
     // The page fills the frame; notices lie over it without taking its room.
     gtk_overlay_set_child(frame_.gobj(), GTK_WIDGET(view_.get()));
-    // The page's own tooltips (an element's title) on one line, as the program's are.
-    show_tooltip_on_one_line(*Glib::wrap(GTK_WIDGET(view_.get())));
     // Screen readers name the page view by what it is, not by its type.
     gtk_accessible_update_property(GTK_ACCESSIBLE(view_.get()), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                    "Webページ", -1);
