@@ -37,8 +37,7 @@ inline Gtk::Label& one_line_tooltip_label(const Glib::ustring& text) {
 // Shows `widget`'s tooltip text on one line, wrapped only past kTooltipWidestInColumns. The
 // toolkit's own tooltip wraps Japanese after a character or two ("戻 / る"), as Japanese can break
 // between any two characters and its label asks for no width. Once per widget; the text may change
-// afterwards. Header-only: the windows use it for their buttons
-// without the engine's library.
+// afterwards. Header-only: the windows use it for their buttons without the engine's library.
 inline void show_tooltip_on_one_line(Gtk::Widget& widget) {
   // Marks a widget whose tooltips are shown so already.
   static constexpr char kShownOnOneLine[] = "brivane-one-line-tooltip";
