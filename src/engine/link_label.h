@@ -18,6 +18,8 @@ class LinkLabel final : public Gtk::Label {
   void show_link(const std::string& address);
   // The pointer is at (x, y) of the page area the label lies over.
   void pointer_at(double x, double y);
+  // The pointer left the page area: no link is under it.
+  void pointer_left() { show_link({}); }
 
  private:
   void place();

@@ -214,11 +214,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         },
         false);
     Glib::wrap(GTK_WIDGET(view_.get()))->add_controller(wheel);
-    // The link label keeps out of the pointer's way.
+    // The link label keeps out of the pointer's way. Bound to the label, which the frame owns:
+    // the frame may still report the pointer leaving when it goes, after the engine.
     auto pointer = Gtk::EventControllerMotion::create();
     pointer->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     pointer->signal_motion().connect(sigc::mem_fun(link_label_, &LinkLabel::pointer_at));
-    pointer->signal_leave().connect([this] { link_label_.show_link({}); });
+    pointer->signal_leave().connect(sigc::mem_fun(link_label_, &LinkLabel::pointer_left));
     frame_.add_controller(pointer);
     view_handlers_.connect("notify::has-focus", G_CALLBACK(&WebKitEngine::on_page_focus_changed),
                            this);
