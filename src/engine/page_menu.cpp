@@ -6,6 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "program_world.h"
+#include "selected_words.h"
+
 namespace brivane::engine {
 namespace {
 
@@ -83,6 +86,46 @@ WebKitContextMenuItem* relabelled(WebKitContextMenuItem* proposed, const char* l
 // A link the user chose to open asks for its window this soon; the choice is not kept longer.
 constexpr std::chrono::seconds kOpenedLinkAsksWithin{5};
 
+constexpr char kSelectionChannel[] = "brivanePageSelection";
+constexpr char kSearchAction[] = "brivane-search";
+
+// Runs in every frame, in the program's world, before any script of the page, so its listener
+// on the window comes first. When the user opens the menu, it reports what is selected where
+// they opened it: in a text field the field's own selection (never a password's), elsewhere
+// the frame's. A frame of another site reports its own, which the top page could not read.
+// Only so much is sent: core::words_from_selection keeps less than this.
+std::string selection_script() {
+  return R"(
+(() => {
+  const report = window.webkit.messageHandlers.brivanePageSelection;
+  const most = )" +
+         std::to_string(core::kMostSelectedWords * 8) + R"(;
+  const selectedIn = target => {
+    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) {
+      const start = target.selectionStart;
+      const end = target.selectionEnd;
+      if (target.type === 'password' || typeof start !== 'number' || typeof end !== 'number') {
+        return '';
+      }
+      return target.value.slice(start, end);
+    }
+    return String(window.getSelection());
+  };
+  window.addEventListener('contextmenu', event => {
+    if (!event.isTrusted) {
+      return;
+    }
+    let text = '';
+    try {
+      text = selectedIn(event.target);
+    } catch (error) {
+    }
+    report.postMessage(text.length > most ? text.slice(0, most) : text);
+  }, true);
+})();
+)";
+}
+
 }  // namespace
 
 void make_japanese_menu(WebKitContextMenu* menu) {
@@ -118,7 +161,20 @@ struct PageMenu::Listened {
 };
 
 PageMenu::PageMenu(WebKitWebView* view, Choices choices)
-    : view_handlers_(view), choices_(std::move(choices)) {
+    : contents_(WEBKIT_USER_CONTENT_MANAGER(
+          g_object_ref(webkit_web_view_get_user_content_manager(view)))),
+      content_handlers_(contents_.get()),
+      view_handlers_(view),
+      choices_(std::move(choices)) {
+  webkit_user_content_manager_register_script_message_handler(contents_.get(), kSelectionChannel,
+                                                              kProgramWorld);
+  content_handlers_.connect((std::string("script-message-received::") + kSelectionChannel).c_str(),
+                            G_CALLBACK(&PageMenu::on_selection_reported), this);
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      selection_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kProgramWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(contents_.get(), script);
+  webkit_user_script_unref(script);
   view_handlers_.connect("context-menu", G_CALLBACK(&PageMenu::on_context_menu), this);
 }
 
@@ -148,7 +204,39 @@ gboolean PageMenu::on_context_menu(WebKitWebView*, WebKitContextMenu* menu,
                         G_CALLBACK(&PageMenu::on_open_link_chosen));
     }
   }
+  if (webkit_hit_test_result_context_is_selection(hit)) {
+    page_menu->add_searches(menu);
+  }
+  page_menu->selected_.clear();
   return FALSE;
+}
+
+void PageMenu::add_searches(WebKitContextMenu* menu) {
+  menu_words_ = core::words_from_selection(selected_);
+  if (menu_words_.empty() || searches_.empty()) {
+    return;
+  }
+  GObjectPtr<GSimpleAction> search(g_simple_action_new(kSearchAction, G_VARIANT_TYPE_UINT32));
+  listen(G_ACTION(search.get()), G_CALLBACK(&PageMenu::on_search_chosen));
+  if (webkit_context_menu_get_n_items(menu) > 0) {
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+  }
+  for (std::size_t index = 0; index < searches_.size(); ++index) {
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
+                                         G_ACTION(search.get()), searches_[index].c_str(),
+                                         g_variant_new_uint32(static_cast<guint32>(index))));
+  }
+}
+
+void PageMenu::on_selection_reported(WebKitUserContentManager*, JSCValue* text, gpointer self) {
+  gchar* reported = jsc_value_to_string(text);
+  static_cast<PageMenu*>(self)->selected_ = reported != nullptr ? reported : "";
+  g_free(reported);
+}
+
+void PageMenu::on_search_chosen(GSimpleAction*, GVariant* index, gpointer self) {
+  auto* page_menu = static_cast<PageMenu*>(self);
+  page_menu->choices_.search(g_variant_get_uint32(index), page_menu->menu_words_);
 }
 
 void PageMenu::on_download_chosen(GSimpleAction*, GVariant*, gpointer self) {

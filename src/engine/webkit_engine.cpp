@@ -146,7 +146,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         view_end_(view_.get()),
         view_handlers_(view_.get()),
         top_page_input_(view_.get()),
-        page_menu_(view_.get(), {[this] { downloads_.user_gesture(); }}),
+        page_menu_(view_.get(), {[this](std::size_t index, const std::string& words) {
+                                   search_selection_.emit(index, words);
+                                 },
+                                 [this] { downloads_.user_gesture(); }}),
         frame_(*Gtk::make_managed<PageFrame>()),
         notice_(*Gtk::make_managed<PageNotice>()),
         loading_line_(*Gtk::make_managed<LoadingLine>()),
@@ -307,6 +310,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     }
     page_process_started_ = true;
     look_up_host_ahead(address);
+  }
+
+  void set_selection_searches(std::vector<std::string> names) override {
+    page_menu_.set_searches(std::move(names));
   }
 
   // The page on screen: a load that is stopped or fails before it commits leaves the address of

@@ -1,7 +1,8 @@
 // The page's menu: a real right click on the real WebKit view, on a page served from
 // 127.0.0.1, and the menu read back from the popover the view shows. Every item is Japanese
 // whatever the locale (ctest runs this under C.UTF-8 and ja_JP.UTF-8), none is one that
-// cannot work here, and each still does what it did.
+// cannot work here, each still does what it did, and over selected text the window's own
+// searches are offered.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -35,6 +36,9 @@ using testing::PageServer;
 using testing::Reply;
 using testing::run_until;
 using Labels = std::vector<std::string>;
+
+// What the window offers over selected text: the names its own search buttons go by.
+const Labels kSearches = {"Yahoo!Japanで検索", "辞書で調べる"};
 
 // A 1 x 1 picture and a second of silence, for the image and the sound on the page.
 std::string picture() {
@@ -105,12 +109,25 @@ const std::string kSelectWords =
     "{ const range = document.createRange(); "
     "range.selectNodeContents(document.getElementById('words')); getSelection().removeAllRanges(); "
     "getSelection().addRange(range); document.title = 'selected'; }";
+const std::string kSelectBlank =
+    "{ const range = document.createRange(); "
+    "range.selectNodeContents(document.getElementById('blank')); getSelection().removeAllRanges(); "
+    "getSelection().addRange(range); document.title = 'selected'; }";
 const std::string kSelectInField =
     "{ const field = document.getElementById('field'); field.focus(); "
     "field.setSelectionRange(3, 6); document.title = 'selected'; }";
+const std::string kSelectSecret =
+    "{ const field = document.getElementById('secret'); field.focus(); field.select(); "
+    "document.title = 'selected'; }";
 const std::string kSelectInFrame =
     "addEventListener('message', () => { document.title = 'selected'; }); "
     "frames[0].postMessage('select', '*');";
+// The page stretches the selection back to its first link as soon as the menu is asked for.
+const std::string kSelectThenStretch =
+    kSelectWords +
+    " addEventListener('contextmenu', () => getSelection().getRangeAt(0).setStartBefore("
+    "document.querySelector('a')));";
+
 struct Item {
   std::string label;
   bool sensitive;
@@ -135,6 +152,9 @@ class PageMenuTest : public testing::EngineInWindow {
     server_.on("/picture.gif", {picture(), "image/gif"});
     server_.on("/sound.wav", {silence(), "audio/wav"});
     server_.on("/notes.txt", {"notes", "text/plain", {{"Content-Disposition", "attachment"}}});
+    engine_->set_selection_searches(kSearches);
+    engine_->signal_search_selection().connect(
+        [this](std::size_t index, const std::string& words) { chosen_.emplace(index, words); });
   }
 
   void open_menu_page() {
@@ -248,6 +268,7 @@ class PageMenuTest : public testing::EngineInWindow {
   }
 
   PageServer frame_server_;
+  std::optional<std::pair<std::size_t, std::string>> chosen_;
 };
 
 // What each menu shows, whatever WebKit's own names for its items are in the locale. WebKit
@@ -256,6 +277,9 @@ class PageMenuTest : public testing::EngineInWindow {
 TEST_F(PageMenuTest, EveryMenuShowsOnlyJapaneseItemsThatWorkHere) {
   const Labels editing = {"切り取り", "コピー", "貼り付け", "削除", "すべて選択", "絵文字を挿入"};
   const Labels page = {"戻る", "進む", "中止", "再読み込み"};
+  const Labels selected = {"コピー", kSearches[0], kSearches[1]};
+  Labels editing_selected = editing;
+  editing_selected.insert(editing_selected.end(), kSearches.begin(), kSearches.end());
   const struct {
     const char* what;
     const std::string* selection;  // run first, if any
@@ -268,14 +292,14 @@ TEST_F(PageMenuTest, EveryMenuShowsOnlyJapaneseItemsThatWorkHere) {
        {"リンクを開く", "リンク先を保存", "リンクのアドレスをコピー"}},
       {"a picture",                    nullptr,         60,  130,
        {"画像を保存", "画像をコピー", "画像のアドレスをコピー"}},
-      {"selected words",               &kSelectWords,   40,  212, {"コピー"}},
-      {"words selected in a field",    &kSelectInField, 60,  312, editing},
+      {"selected words",               &kSelectWords,   40,  212, selected},
+      {"words selected in a field",    &kSelectInField, 60,  312, editing_selected},
       {"an empty field",               nullptr,         330, 320, editing},
       {"a sound",                      nullptr,         320, 465,
        {"再生", "消音の切り替え", "操作パネルを表示", "繰り返し再生", "全画面表示",
         "音声のアドレスをコピー", "音声を保存"}},
       {"a frame of another site",      nullptr,         700, 180, page},
-      {"words selected in that frame", &kSelectInFrame, 480, 42,  {"コピー"}},
+      {"words selected in that frame", &kSelectInFrame, 480, 42,  selected},
       // clang-format on
   };
   open_menu_page();
@@ -285,8 +309,10 @@ TEST_F(PageMenuTest, EveryMenuShowsOnlyJapaneseItemsThatWorkHere) {
     }
     const Labels seen = labels(right_click(x, y));
     EXPECT_EQ(seen, shown) << what;
+    // The searches are named after their services, as the window's search strip names them.
     for (const auto& label : seen) {
-      EXPECT_FALSE(has_ascii_letter(label)) << what << ": " << label;
+      const bool search = label == kSearches[0] || label == kSearches[1];
+      EXPECT_TRUE(search || !has_ascii_letter(label)) << what << ": " << label;
     }
   }
 }
@@ -373,6 +399,46 @@ TEST_F(PageMenuTest, EverySaveChosenFromTheMenuIsSaved) {
         << " not saved; the folder holds " << testing::entries(downloads).size();
   }
   EXPECT_EQ(title(), "menu");
+}
+
+// The words selected where the user opened the menu go to the search they choose, white space
+// run together, also from a field or a frame of another site, and whatever the page does to its
+// selection once the menu is asked for. A password, white space alone or a click beside the
+// selection offers no search.
+TEST_F(PageMenuTest, TheSearchChosenGetsTheWordsSelectedWhereTheMenuOpened) {
+  const struct {
+    const char* what;
+    const std::string& selection;
+    int x, y;
+    std::optional<std::string> words;  // none: no search offered
+  } cases[] = {
+      {"words laid out over lines", kSelectWords, 40, 212, "東京 タワー 夜景"},
+      {"words selected in a field", kSelectInField, 60, 312, "芝公園"},
+      {"a page stretching the selection", kSelectThenStretch, 40, 212, "東京 タワー 夜景"},
+      {"words in a frame of another site", kSelectInFrame, 480, 42, "大阪 城"},
+      {"a password", kSelectSecret, 60, 362, std::nullopt},
+      {"white space alone", kSelectBlank, 310, 212, std::nullopt},
+      {"the page beside the selected words", kSelectWords, 700, 560, std::nullopt},
+  };
+  open_menu_page();
+  for (const auto& [what, selection, x, y, words] : cases) {
+    select(selection);
+    chosen_.reset();
+    const auto items = right_click(x, y);
+    ASSERT_FALSE(items.empty()) << what;
+    if (!words) {
+      EXPECT_EQ(find(items, kSearches[1]), nullptr) << what;
+      continue;
+    }
+    const Item* item = find(items, kSearches[1]);
+    ASSERT_NE(item, nullptr) << what;
+    g_signal_emit_by_name(item->button, "clicked");
+    ASSERT_TRUE(run_until([&] { return chosen_.has_value(); })) << what;
+    EXPECT_EQ(chosen_->first, 1u) << what;
+    EXPECT_EQ(chosen_->second, *words) << what;
+    engine_->navigate(server_.url("/menu"));
+    ASSERT_TRUE(shows("menu"));
+  }
 }
 
 }  // namespace
