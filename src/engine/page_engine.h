@@ -4,8 +4,10 @@
 #include <sigc++/signal.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace brivane::engine {
 
@@ -42,6 +44,10 @@ class Engine {
   // Nothing on screen changes, and the view's history stays as it was.
   virtual void prepare_for(const std::string& address) = 0;
 
+  // The searches the page's menu offers over selected text, in this order, one item each under
+  // its name. The window owns the searches; the engine only shows them and reports the choice.
+  virtual void set_selection_searches(std::vector<std::string> names) = 0;
+
   // The address of the page shown; empty while the view is blank.
   virtual std::string location_url() const = 0;
   // The address the user asked to load, from the moment they asked until that load commits or
@@ -59,6 +65,13 @@ class Engine {
   // window's next control in that direction takes the focus. Carries whether it was forwards.
   sigc::signal<void(bool)>& signal_focus_leaves_page() { return focus_leaves_page_; }
 
+  // Raised when the user chose one of the searches of set_selection_searches() from the page's
+  // menu. Carries its place in that list and the words selected on the page, white space run
+  // together (see core::words_from_selection), never empty.
+  sigc::signal<void(std::size_t, const std::string&)>& signal_search_selection() {
+    return search_selection_;
+  }
+
   // The widget that draws the page. It is made managed: the widget tree it is put in owns it.
   // The engine keeps alive what it uses, so the engine and that tree may go in either order.
   virtual Gtk::Widget& widget() = 0;
@@ -66,6 +79,7 @@ class Engine {
  protected:
   sigc::signal<void(const std::string&)> status_text_change_;
   sigc::signal<void(bool)> focus_leaves_page_;
+  sigc::signal<void(std::size_t, const std::string&)> search_selection_;
 };
 
 // What the user showed they are about to do is readied for this long. A user who puts the words

@@ -28,6 +28,7 @@
 #include "loading_line.h"
 #include "login_question.h"
 #include "notice_pages.h"
+#include "page_menu.h"
 #include "page_notice.h"
 #include "page_rules.h"
 #include "page_watchdog.h"
@@ -146,6 +147,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         view_end_(view_.get()),
         view_handlers_(view_.get()),
         top_page_input_(view_.get()),
+        page_menu_(view_.get(), {[this](std::size_t index, const std::string& words) {
+                                   search_selection_.emit(index, words);
+                                 },
+                                 [this] { downloads_.user_gesture(); }}),
         frame_(*Gtk::make_managed<PageFrame>()),
         notice_(*Gtk::make_managed<PageNotice>()),
         loading_line_(*Gtk::make_managed<LoadingLine>()),
@@ -311,6 +316,10 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     look_up_host_ahead(address);
   }
 
+  void set_selection_searches(std::vector<std::string> names) override {
+    page_menu_.set_searches(std::move(names));
+  }
+
   // The page on screen: a load that is stopped or fails before it commits leaves the address of
   // the page still shown.
   std::string location_url() const override { return committed_; }
@@ -390,15 +399,21 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   }
 
   // Every window has one view: a link or script asking for a new window gets its page in this
-  // one, when the user asked for it on the top page itself (see core::may_open_in_same_view); a
-  // click in a frame, even one of the same site, may not replace the page around it. A link for
-  // another program goes to the desktop (ExternalLinks). WebKit is given no new view.
+  // one, when the user asked for it on the top page itself (see core::may_open_in_same_view) or
+  // chose to open the link from the page's menu; a click in a frame, even one of the same site,
+  // may not replace the page around it. A link for another program goes to the desktop
+  // (ExternalLinks). WebKit is given no new view.
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
     auto* engine = static_cast<WebKitEngine*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* target = webkit_uri_request_get_uri(request);
     if (engine->external_links_.take(target, webkit_navigation_action_is_user_gesture(action),
                                      engine->last_user_input_)) {
+      return nullptr;
+    }
+    // The user chose to open this link from the page's menu.
+    if (target != nullptr && engine->page_menu_.take_opened_link(target)) {
+      engine->open_from_page(target);
       return nullptr;
     }
     SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
@@ -536,6 +551,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     if (type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::KEY_PRESS) {
       last_user_input_ = core::RequestFlood::Clock::now();
       top_page_input_.user_pressed();
+      page_menu_.user_pressed();
     }
     // Tab on the page itself (not in one of the engine's dialogs over it) goes to the page,
     // which walks its own links and fields; when it has none left, the view lets the focus go.
@@ -646,6 +662,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   ViewEnd view_end_;
   SignalHandlers view_handlers_;
   TopPageInput top_page_input_;
+  PageMenu page_menu_;
   PageFrame& frame_;
   PageNotice& notice_;
   LoadingLine& loading_line_;

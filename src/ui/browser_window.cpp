@@ -243,6 +243,10 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       sigc::mem_fun(*this, &BrowserWindow::on_home_settings_button_clicked));
   engine_->signal_focus_leaves_page().connect(
       sigc::mem_fun(*this, &BrowserWindow::focus_past_page));
+  // The page's menu over selected text offers this window's own searches.
+  engine_->set_selection_searches(SearchStrip::search_names());
+  engine_->signal_search_selection().connect(
+      sigc::mem_fun(search_strip_, &SearchStrip::search_for));
   install_browser_keys(*this);
 }
 

@@ -14,20 +14,22 @@ namespace {
 using core::Service;
 using core::WindowKind;
 
-// Which box each search button reads and where it sends the words. Enter in a box runs its
-// button, as a click would.
+// Which box each search button reads, where it sends the words, and what the search is called
+// where the user is offered it by name (the page's menu over selected text). Enter in a box
+// runs its button, as a click would.
 struct SearchRow {
   std::string_view button;
   std::string_view box;
   std::optional<Service> service;  // none: Google, by the window's Google mode
+  std::string_view name;
 };
 
 constexpr std::array kSearchRows{
-    SearchRow{"Command9", "Text2", Service::YahooJapan},
-    SearchRow{"Command10", "Text3", Service::Infoseek},
-    SearchRow{"Command11", "Text4", Service::MsnJapan},
-    SearchRow{"Command12", "Text5", std::nullopt},
-    SearchRow{"Command13", "Text7", Service::Dictionary},
+    SearchRow{"Command9", "Text2", Service::YahooJapan, "Yahoo!Japanで検索"},
+    SearchRow{"Command10", "Text3", Service::Infoseek, "infoseekで検索"},
+    SearchRow{"Command11", "Text4", Service::MsnJapan, "MSNで検索"},
+    SearchRow{"Command12", "Text5", std::nullopt, "Googleで検索"},
+    SearchRow{"Command13", "Text7", Service::Dictionary, "辞書で調べる"},
 };
 
 // Runs `handler` when the user shows they are about to use `control`: the pointer comes over it,
@@ -83,6 +85,23 @@ SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const Br
     click->signal_pressed().connect(sigc::mem_fun(*this, &SearchStrip::on_blank_area_pressed));
     controls.label("Label1").add_controller(click);
   }
+}
+
+std::vector<std::string> SearchStrip::search_names() {
+  std::vector<std::string> names;
+  for (const auto& row : kSearchRows) {
+    names.emplace_back(row.name);
+  }
+  return names;
+}
+
+void SearchStrip::search_for(std::size_t index, const std::string& words) {
+  if (index >= searches_.size()) {
+    return;
+  }
+  const Search& search = searches_[index];
+  search.box.set_text(words);
+  on_search(search);
 }
 
 void SearchStrip::set_google_suffix(std::string_view suffix) {

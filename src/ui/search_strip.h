@@ -6,6 +6,7 @@
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/label.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ class SearchStrip : public sigc::trackable {
 
   SearchStrip(const SearchStrip&) = delete;
   SearchStrip& operator=(const SearchStrip&) = delete;
+
+  // What the strip's searches are called, one for each search button, in order.
+  static std::vector<std::string> search_names();
+  // Runs search `index` (of search_names()) for `words` as the user would: the words go into
+  // that search's box and its button is clicked.
+  void search_for(std::size_t index, const std::string& words);
 
   // The suffix the window's Google searches end with (kept in the hidden label Label2).
   void set_google_suffix(std::string_view suffix);

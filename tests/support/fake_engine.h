@@ -34,6 +34,9 @@ class FakeEngine : public engine::Engine {
     notice_html = html;
   }
   void prepare_for(const std::string& address) override { calls.push_back("prepare " + address); }
+  void set_selection_searches(std::vector<std::string> names) override {
+    selection_searches = std::move(names);
+  }
   std::string location_url() const override { return location; }
   std::string requested_url() const override { return requested; }
   Gtk::Widget& widget() override { return view_; }
@@ -44,6 +47,11 @@ class FakeEngine : public engine::Engine {
     status_text_change_.emit(address);
   }
 
+  // Pretends the user chose search `index` from the page's menu over the selected `words`.
+  void choose_selection_search(std::size_t index, const std::string& words) {
+    search_selection_.emit(index, words);
+  }
+
   FakeEngine() : view_(*Gtk::make_managed<Gtk::DrawingArea>()) { view_.set_focusable(true); }
 
   std::vector<std::string> calls;
@@ -52,6 +60,7 @@ class FakeEngine : public engine::Engine {
   std::string location;
   std::string requested;
   std::string notice_html;  // the last page of the program's own that it was asked to show
+  std::vector<std::string> selection_searches;  // what the page's menu offers over selected text
 
  private:
   Gtk::DrawingArea& view_;  // managed: the window's widget tree owns it

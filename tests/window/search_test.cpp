@@ -58,6 +58,16 @@ class SearchTest : public ::testing::Test {
     }
   }
   bool shown(WindowKind kind) { return windows->find(kind) && window(kind).get_visible(); }
+  // What the window's page was asked to load, leaving out what it was readied for.
+  Calls loads(WindowKind kind) {
+    Calls found;
+    for (const auto& call : engine(kind).calls) {
+      if (call.starts_with("navigate ")) {
+        found.push_back(call);
+      }
+    }
+    return found;
+  }
   // Runs the main loop until the translation window's page was asked for `count` things: a
   // translation whose host is a name goes once the resolver has answered.
   bool translation_calls_reach(std::size_t count) {
@@ -203,6 +213,42 @@ TEST_F(SearchTest, GoogleAndDictionaryRequestsFollowTheStoredModes) {
   testing::click(main_controls.button("Command12"));
   EXPECT_EQ(engine(WindowKind::Results).calls,
             Calls{"navigate http://images.google.co.jp/images?q=&hl=ja"});
+}
+
+// The page's menu over selected words offers each of the window's searches by the name of its
+// service. The one chosen runs exactly as its button does once the words are typed into its box:
+// that window's box, its modes, the one results window.
+TEST_F(SearchTest, ASearchChosenFromThePagesMenuRunsAsItsButtonWithTheWordsTyped) {
+  const std::vector<std::string> names = {"Yahoo!Japanで検索", "infoseekで検索", "MSNで検索",
+                                          "Googleで検索", "辞書で調べる"};
+  const std::string words = "東京&大阪 タワー";
+  for (WindowKind from : kBrowserKinds) {
+    windows->show(WindowKind::Main);
+    windows->show(WindowKind::Translation);
+    const auto where = std::string(core::window_kind_name(from));
+    ASSERT_EQ(engine(from).selection_searches, names) << where;
+    controls(from).option("Option6").activate();
+    controls(from).option("Option4").activate();
+    for (std::size_t index = 0; index < std::size(kStrip); ++index) {
+      const auto& [button, box, expected] = kStrip[index];
+      controls(from).entry(box).set_text(words);
+      forget_calls();
+      testing::click(controls(from).button(button));
+      const Calls typed = loads(WindowKind::Results);
+      ASSERT_EQ(typed.size(), 1u) << button << " on " << where;
+
+      controls(from).entry(box).set_text("前の言葉");
+      forget_calls();
+      engine(from).choose_selection_search(index, words);
+      EXPECT_EQ(loads(WindowKind::Results), typed) << names[index] << " on " << where;
+      EXPECT_EQ(controls(from).entry(box).get_text().raw(), words) << "the words are in the box";
+      EXPECT_TRUE(shown(WindowKind::Results));
+      for (WindowKind other : {WindowKind::Main, WindowKind::Translation}) {
+        EXPECT_TRUE(engine(other).calls.empty())
+            << names[index] << " on " << where << " touched another window's page";
+      }
+    }
+  }
 }
 
 void press_blank_label(Gtk::Label& label) {
