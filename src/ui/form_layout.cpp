@@ -69,11 +69,7 @@ FormLayout::FormLayout(const FormSpec& form, Gtk::Widget* page_view)
   }
 
   for (const auto& [control, name] : form.reader_names) {
-    if (auto* button = dynamic_cast<Gtk::Button*>(&widget(control))) {
-      engine::name_picture_button(*button, to_ustring(name));
-    } else {
-      engine::set_reader_name(widget(control), to_ustring(name));
-    }
+    engine::set_reader_name(widget(control), to_ustring(name));
   }
   for (const auto holder : form.holders) {
     engine::set_hidden_from_readers(widget(holder), true);

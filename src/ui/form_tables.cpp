@@ -148,22 +148,14 @@ constexpr std::array kSettingsControls{
 
 // clang-format on
 
-// What screen readers call the text boxes and the search buttons: the browser windows' address
-// box, and the search boxes and buttons, named after the service or caption beside each (a
-// button's name is its tooltip too). The translation window has no address box to name (its
-// Text1 is a holder), so it takes every name after the first.
+// What screen readers call the text boxes: the browser windows' address box and the search
+// boxes, named after the service or caption beside each (the search strip names its buttons).
+// The translation window has no address box to name (its Text1 is a holder), so it takes every
+// name after the first.
 constexpr std::array kBrowserReaderNames{
-    ReaderName{"Text1", "アドレス"},
-    ReaderName{"Text2", "Yahoo!Japan 検索語"},
-    ReaderName{"Text3", "infoseek 検索語"},
-    ReaderName{"Text4", "MSN 検索語"},
-    ReaderName{"Text5", "Google 検索語"},
-    ReaderName{"Text7", "辞書 検索語"},
-    ReaderName{"Command9", "Yahoo!Japanで検索"},
-    ReaderName{"Command10", "infoseekで検索"},
-    ReaderName{"Command11", "MSNで検索"},
-    ReaderName{"Command12", "Googleで検索"},
-    ReaderName{"Command13", "辞書で調べる"},
+    ReaderName{"Text1", "アドレス"},        ReaderName{"Text2", "Yahoo!Japan 検索語"},
+    ReaderName{"Text3", "infoseek 検索語"}, ReaderName{"Text4", "MSN 検索語"},
+    ReaderName{"Text5", "Google 検索語"},   ReaderName{"Text7", "辞書 検索語"},
 };
 constexpr std::array kSettingsReaderNames{ReaderName{"Text1", "ホームページのアドレス"}};
 

@@ -7,6 +7,7 @@
 
 #include "browser_window.h"
 #include "form_style.h"
+#include "reader_names.h"
 
 namespace brivane::ui {
 namespace {
@@ -58,6 +59,8 @@ SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const Br
   // Filled before any handler is connected: the handlers keep references into these vectors.
   for (const auto& row : kSearchRows) {
     searches_.push_back({controls.entry(row.box), controls.button(row.button), row.service});
+    // Its tooltip and its name for screen readers say which service it searches.
+    engine::name_picture_button(controls.button(row.button), Glib::ustring(std::string(row.name)));
   }
   for (const auto& mode : core::mode_options()) {
     modes_.push_back({controls.option(mode.control), mode});
