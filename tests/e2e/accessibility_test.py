@@ -227,12 +227,80 @@ class AccessibilityTest(e2e.BrowserTestCase):
         self.assert_no_type_names(frame)
 
 
+# An English word in what the program says: ASCII letters, but for the dialog's "OK".
+ENGLISH = re.compile(r"[A-Za-z]{2,}")
+
+
+def english_in(names):
+    return [name for name in names if name != "OK" and ENGLISH.search(name)]
+
+
+class PageWordsTest(e2e.BrowserTestCase):
+    """What the page's dialogs and menu tell a screen reader, under C.UTF-8, where WebKit's own
+    words would be English."""
+
+    HOME_PAGE = "127.0.0.1:{port}/alert.html"
+
+    def start_program(self):
+        self.server.serve(
+            "127.0.0.1",
+            "/alert.html",
+            '<!DOCTYPE html><html><head><meta charset="utf-8"><title>alert</title></head>'
+            "<body><p>ページ</p><script>setTimeout(() => alert('保存しました'), 300)</script>"
+            "</body></html>",
+        )
+        return super().start_program()
+
+    def node_named(self, name):
+        for frame in program_frames():
+            for node in walk(frame):
+                if node.get_name() == name:
+                    return node
+        return None
+
+    def names_of_role(self, role_part):
+        return [
+            node.get_name()
+            for frame in program_frames()
+            for node in walk(frame)
+            if role_part in node.get_role_name() and node.get_name()
+        ]
+
+    def test_a_pages_alert_and_menu_have_no_english_word(self):
+        main = self.wait_for_window(e2e.MAIN_SIZE, "main")
+        message = e2e.poll(lambda: self.node_named("保存しました"))
+        self.assertTrue(message, self.program.report("no alert in the tree"))
+        # Everything the dialog box, the message's parent, holds.
+        dialog = [node.get_name() for node in walk(message.get_parent()) if node.get_name()]
+        self.assertIn("127.0.0.1 からのメッセージ", dialog)
+        self.assertIn("OK", dialog)
+        self.assertEqual(english_in(dialog), [], dialog)
+
+        self.key("Return")
+
+        def alert_gone():
+            node = self.node_named("保存しました")
+            return node is None or not node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+        self.assertTrue(e2e.poll(alert_gone))
+        self.focus(main)
+        # A right click on the page, whose view starts at (112, 80) of the client area.
+        e2e.xdotool("mousemove", str(main.x + 412), str(main.y + 280), "click", "3")
+        items = e2e.poll(lambda: self.names_of_role("menu item"))
+        self.assertTrue(items, self.program.report("no menu in the tree"))
+        self.assertIn("再読み込み", items)
+        self.assertEqual(english_in(items), [], items)
+        self.key("Escape")
+
+
 if __name__ == "__main__":
     # The test's own bus, with accessibility on for this test and the program it starts.
     BUS = AccessibilityBus()
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = BUS.address
     for variable in ("NO_AT_BRIDGE", "GTK_A11Y"):
         os.environ.pop(variable, None)
+    # WebKit's own words would be English here; what the program shows must not depend on them.
+    os.environ["LC_ALL"] = "C.UTF-8"
     try:
         e2e.run()
     finally:
