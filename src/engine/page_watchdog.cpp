@@ -142,14 +142,16 @@ void PageWatchdog::check_dropped_soon() {
   if (dropped_check_.connected()) {
     return;
   }
+  // Bound to the watchdog, so the check goes with it.
   dropped_check_ = Glib::signal_timeout().connect(
-      [this] {
-        if (pending_ && !on_the_way()) {
-          retry();
-        }
-        return false;
-      },
-      kDroppedCheckAfter.count());
+      sigc::mem_fun(*this, &PageWatchdog::on_dropped_check_due), kDroppedCheckAfter.count());
+}
+
+bool PageWatchdog::on_dropped_check_due() {
+  if (pending_ && !on_the_way()) {
+    retry();
+  }
+  return false;
 }
 
 void PageWatchdog::on_responsive_changed(WebKitWebView* view, GParamSpec*, gpointer self) {

@@ -54,6 +54,7 @@ class PageWatchdog : public sigc::trackable {
   static void on_probe_answered(GObject* view, GAsyncResult* result, gpointer data);
 
   bool on_check_due();
+  bool on_dropped_check_due();
   bool on_probe_unanswered();
   void arm();
   void retry();
