@@ -238,5 +238,23 @@ TEST_F(UserActionTest, ThePageTheUserAsksForWinsOverWhatThePageDoes) {
   EXPECT_EQ(server_.query_of("/answered"), "null");
 }
 
+// A window closed while the watchdog is about to look again at a load the page dropped: the
+// look goes with the engine, and nothing reaches the view after it is gone.
+TEST_F(UserActionTest, AnEngineEndedRightAfterThePageDroppedTheUsersLoadLeavesNothingBehind) {
+  server_.on("/flood", {testing::html_page("flood",
+                                           "<script>let n = 0; setInterval(() => { for (let i = 0;"
+                                           " i < 100; ++i) location.hash = ++n; }, 0)</script>")});
+  engine_->navigate(server_.url("/flood"));
+  ASSERT_TRUE(run_until([&] { return title() == "flood"; }));
+  run_for(300ms);
+  engine_->navigate(server_.url("/slow"));
+  // The flood drops the load within a few milliseconds; the engine goes before the look at it.
+  run_for(50ms);
+  window_.unset_child();
+  engine_.reset();
+  run_for(1s);
+  server_.finish_slow_pages();
+}
+
 }  // namespace
 }  // namespace brivane::engine
