@@ -49,15 +49,8 @@ PageDialogBox::Question question_for(WebKitAuthenticationRequest* request) {
 
 }  // namespace
 
-LoginQuestion::LoginQuestion(WebKitWebView* view)
-    : box_(*Gtk::make_managed<PageDialogBox>()),
-      box_kept_(G_OBJECT(g_object_ref(box_.gobj()))),
-      handlers_(view) {
+LoginQuestion::LoginQuestion(WebKitWebView* view) : handlers_(view) {
   handlers_.connect("authenticate", G_CALLBACK(&LoginQuestion::on_authenticate), this);
-}
-
-LoginQuestion::~LoginQuestion() {
-  box_.cancel();
 }
 
 gboolean LoginQuestion::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
@@ -75,11 +68,11 @@ gboolean LoginQuestion::on_authenticate(WebKitWebView*, WebKitAuthenticationRequ
       webkit_authentication_request_cancel(request);
       return TRUE;
   }
-  login->box_.cancel();
+  login->box_->cancel();
   login->open_ = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request));
   login->open_cancelled_ = g_signal_connect(
       request, "cancelled", G_CALLBACK(&LoginQuestion::on_request_cancelled), login);
-  login->box_.ask(question_for(request), [login](bool yes, const PageDialogBox::Typed& typed) {
+  login->box_->ask(question_for(request), [login](bool yes, const PageDialogBox::Typed& typed) {
     // Taken before WebKit hears the answer, which may ask again at once.
     WebKitAuthenticationRequest* answered = std::exchange(login->open_, nullptr);
     g_signal_handler_disconnect(answered, std::exchange(login->open_cancelled_, 0));
@@ -98,7 +91,7 @@ gboolean LoginQuestion::on_authenticate(WebKitWebView*, WebKitAuthenticationRequ
 
 // WebKit gave up the request itself (its load was stopped): the question goes too.
 void LoginQuestion::on_request_cancelled(WebKitAuthenticationRequest*, gpointer self) {
-  static_cast<LoginQuestion*>(self)->box_.cancel();
+  static_cast<LoginQuestion*>(self)->box_->cancel();
 }
 
 }  // namespace brivane::engine

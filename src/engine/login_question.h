@@ -17,31 +17,27 @@ namespace brivane::engine {
 // again says the last one was not accepted. The user's next page answers it as cancelled.
 class LoginQuestion {
  public:
+  // A question still open when this goes is answered as cancelled.
   explicit LoginQuestion(WebKitWebView* view);
-  // A question still open is answered as cancelled.
-  ~LoginQuestion();
 
   LoginQuestion(const LoginQuestion&) = delete;
   LoginQuestion& operator=(const LoginQuestion&) = delete;
 
   // The user went on to something else: the question is answered as cancelled.
-  void cancel() { box_.cancel(); }
+  void cancel() { box_->cancel(); }
 
   // What asks, to be laid over the page (managed: the overlay owns it).
-  Gtk::Widget& widget() { return box_; }
+  Gtk::Widget& widget() { return *box_; }
 
  private:
   static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
                                   gpointer self);
   static void on_request_cancelled(WebKitAuthenticationRequest* request, gpointer self);
 
-  PageDialogBox& box_;
-  // The toolkit may destroy the page's overlay before the engine goes: the box lives on until
-  // this lets go.
-  GObjectPtr<GObject> box_kept_;
   SignalHandlers handlers_;
   WebKitAuthenticationRequest* open_ = nullptr;  // the request asked about, while it is open
   gulong open_cancelled_ = 0;                    // its "cancelled" handler
+  OwnedDialogBox box_;
 };
 
 }  // namespace brivane::engine

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "gobject_handles.h"
+
 namespace brivane::engine {
 
 // A question laid over the top of the page, in the program's own words: a heading, a message,
@@ -60,6 +62,27 @@ class PageDialogBox final : public Gtk::Box {
   Gtk::Button cancel_;
   Gtk::Button yes_;
   Answered answered_;
+};
+
+// The page dialog box one part of the engine asks its questions in. The page's overlay owns the
+// widget, but the toolkit may destroy the overlay before the engine goes: the box is kept alive
+// until its part goes, and a question still open then is answered as cancelled. Declared last
+// in its part, so that the answer still finds the rest of the part.
+class OwnedDialogBox {
+ public:
+  OwnedDialogBox()
+      : box_(*Gtk::make_managed<PageDialogBox>()), kept_(GTK_WIDGET(g_object_ref(box_.gobj()))) {}
+  ~OwnedDialogBox() { box_.cancel(); }
+
+  OwnedDialogBox(const OwnedDialogBox&) = delete;
+  OwnedDialogBox& operator=(const OwnedDialogBox&) = delete;
+
+  PageDialogBox& operator*() const { return box_; }
+  PageDialogBox* operator->() const { return &box_; }
+
+ private:
+  PageDialogBox& box_;
+  GObjectPtr<GtkWidget> kept_;
 };
 
 }  // namespace brivane::engine

@@ -4,13 +4,6 @@
 
 namespace brivane::engine {
 
-ResendQuestion::ResendQuestion()
-    : box_(*Gtk::make_managed<PageDialogBox>()), box_kept_(G_OBJECT(g_object_ref(box_.gobj()))) {}
-
-ResendQuestion::~ResendQuestion() {
-  box_.cancel();
-}
-
 bool ResendQuestion::hold(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -26,7 +19,7 @@ bool ResendQuestion::hold(WebKitPolicyDecision* decision) {
   question.yes_label = "再送信";
   auto held = std::shared_ptr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(decision)),
                                                     g_object_unref);
-  box_.ask(question, [held](bool yes, const PageDialogBox::Typed&) {
+  box_->ask(question, [held](bool yes, const PageDialogBox::Typed&) {
     if (yes) {
       webkit_policy_decision_use(held.get());
     } else {

@@ -2,7 +2,6 @@
 
 #include <gtkmm/widget.h>
 
-#include "gobject_handles.h"
 #include "page_dialog_box.h"
 
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
@@ -15,26 +14,16 @@ namespace brivane::engine {
 // page shown as it is.
 class ResendQuestion {
  public:
-  ResendQuestion();
-  // A question still open is answered as cancelled.
-  ~ResendQuestion();
-
-  ResendQuestion(const ResendQuestion&) = delete;
-  ResendQuestion& operator=(const ResendQuestion&) = delete;
-
   // Holds the navigation `decision` when it would send a form again, and asks; true when held.
   bool hold(WebKitPolicyDecision* decision);
   // The user went on to something else: the question is answered as cancelled.
-  void cancel() { box_.cancel(); }
+  void cancel() { box_->cancel(); }
 
   // What asks, to be laid over the page (managed: the overlay owns it).
-  Gtk::Widget& widget() { return box_; }
+  Gtk::Widget& widget() { return *box_; }
 
  private:
-  PageDialogBox& box_;
-  // The toolkit may destroy the page's overlay before the engine goes: the box lives on until
-  // this lets go.
-  GObjectPtr<GObject> box_kept_;
+  OwnedDialogBox box_;  // a question still open when this goes is answered as cancelled
 };
 
 }  // namespace brivane::engine

@@ -17,24 +17,12 @@ std::string heading_for(WebKitWebView* view) {
 
 }  // namespace
 
-ScriptDialogs::ScriptDialogs(WebKitWebView* view)
-    : view_(view),
-      box_(*Gtk::make_managed<PageDialogBox>()),
-      box_kept_(G_OBJECT(g_object_ref(box_.gobj()))),
-      handlers_(view) {
+ScriptDialogs::ScriptDialogs(WebKitWebView* view) : view_(view), handlers_(view) {
   handlers_.connect("script-dialog", G_CALLBACK(&ScriptDialogs::on_script_dialog), this);
 }
 
-ScriptDialogs::~ScriptDialogs() {
-  box_.cancel();
-}
-
-Gtk::Widget& ScriptDialogs::widget() {
-  return box_;
-}
-
 void ScriptDialogs::user_navigates() {
-  box_.cancel();
+  box_->cancel();
   flood_.reset();
 }
 
@@ -65,7 +53,7 @@ void ScriptDialogs::show(WebKitScriptDialog* dialog) {
     const char* initial = webkit_script_dialog_prompt_get_default_text(dialog);
     question.text = initial != nullptr ? initial : "";
   }
-  box_.ask(question, [this](bool ok, const PageDialogBox::Typed& typed) {
+  box_->ask(question, [this](bool ok, const PageDialogBox::Typed& typed) {
     // Taken before WebKit hears the answer, which may bring the page's next dialog at once.
     answer(std::exchange(open_, nullptr), ok, typed.text);
   });

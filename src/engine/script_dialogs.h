@@ -21,9 +21,8 @@ namespace brivane::engine {
 // before leaving a page is never asked: the user who leaves has already answered it.
 class ScriptDialogs {
  public:
+  // A dialog still open when this goes is answered as cancelled.
   explicit ScriptDialogs(WebKitWebView* view);
-  // A dialog still open is answered as cancelled.
-  ~ScriptDialogs();
 
   ScriptDialogs(const ScriptDialogs&) = delete;
   ScriptDialogs& operator=(const ScriptDialogs&) = delete;
@@ -32,7 +31,7 @@ class ScriptDialogs {
   void user_navigates();
 
   // What shows the dialogs, to be laid over the page (managed: the overlay owns it).
-  Gtk::Widget& widget();
+  Gtk::Widget& widget() { return *box_; }
 
  private:
   static gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
@@ -41,13 +40,10 @@ class ScriptDialogs {
   static void answer(WebKitScriptDialog* dialog, bool ok, const std::string& text);
 
   WebKitWebView* view_;
-  PageDialogBox& box_;
-  // The toolkit may destroy the page's overlay before the engine goes: the box lives on until
-  // this lets go.
-  GObjectPtr<GObject> box_kept_;
   SignalHandlers handlers_;
   core::RequestFlood flood_;
   WebKitScriptDialog* open_ = nullptr;  // a reference of the dialog shown
+  OwnedDialogBox box_;
 };
 
 }  // namespace brivane::engine
