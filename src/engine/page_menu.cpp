@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "program_world.h"
 #include "selected_words.h"
 
 namespace brivane::engine {
@@ -161,20 +160,10 @@ struct PageMenu::Listened {
 };
 
 PageMenu::PageMenu(WebKitWebView* view, Choices choices)
-    : contents_(WEBKIT_USER_CONTENT_MANAGER(
-          g_object_ref(webkit_web_view_get_user_content_manager(view)))),
-      content_handlers_(contents_.get()),
+    : selection_reporter_(view, kSelectionChannel, selection_script(), ScriptFrames::All,
+                          G_CALLBACK(&PageMenu::on_selection_reported), this),
       view_handlers_(view),
       choices_(std::move(choices)) {
-  webkit_user_content_manager_register_script_message_handler(contents_.get(), kSelectionChannel,
-                                                              kProgramWorld);
-  content_handlers_.connect((std::string("script-message-received::") + kSelectionChannel).c_str(),
-                            G_CALLBACK(&PageMenu::on_selection_reported), this);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      selection_script().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kProgramWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(contents_.get(), script);
-  webkit_user_script_unref(script);
   view_handlers_.connect("context-menu", G_CALLBACK(&PageMenu::on_context_menu), this);
 }
 

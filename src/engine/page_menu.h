@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gobject_handles.h"
+#include "program_script.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitContextMenu WebKitContextMenu;
@@ -73,8 +74,7 @@ class PageMenu {
   static void on_download_chosen(GSimpleAction*, GVariant*, gpointer self);
   static void on_open_link_chosen(GSimpleAction*, GVariant*, gpointer self);
 
-  GObjectPtr<WebKitUserContentManager> contents_;
-  SignalHandlers content_handlers_;
+  ProgramScript selection_reporter_;  // reports the words selected as the menu opens
   SignalHandlers view_handlers_;
   Choices choices_;
   std::vector<std::string> searches_;

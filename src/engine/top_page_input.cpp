@@ -2,10 +2,6 @@
 
 #include <webkit/webkit.h>
 
-#include <string>
-
-#include "program_world.h"
-
 namespace brivane::engine {
 namespace {
 
@@ -27,19 +23,8 @@ constexpr char kReportPresses[] = R"(
 }  // namespace
 
 TopPageInput::TopPageInput(WebKitWebView* view)
-    : contents_(WEBKIT_USER_CONTENT_MANAGER(
-          g_object_ref(webkit_web_view_get_user_content_manager(view)))),
-      handlers_(contents_.get()) {
-  webkit_user_content_manager_register_script_message_handler(contents_.get(), kSeenChannel,
-                                                              kProgramWorld);
-  handlers_.connect((std::string("script-message-received::") + kSeenChannel).c_str(),
-                    G_CALLBACK(&TopPageInput::on_seen), this);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      kReportPresses, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kProgramWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(contents_.get(), script);
-  webkit_user_script_unref(script);
-}
+    : reporter_(view, kSeenChannel, kReportPresses, ScriptFrames::TopOnly,
+                G_CALLBACK(&TopPageInput::on_seen), this) {}
 
 void TopPageInput::on_seen(WebKitUserContentManager*, JSCValue*, gpointer self) {
   static_cast<TopPageInput*>(self)->seen_by_top_page_ = true;

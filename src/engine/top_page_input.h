@@ -1,9 +1,8 @@
 #pragma once
 
-#include "gobject_handles.h"
+#include "program_script.h"
 
 typedef struct _WebKitWebView WebKitWebView;
-typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _JSCValue JSCValue;
 
 namespace brivane::engine {
@@ -29,9 +28,8 @@ class TopPageInput {
  private:
   static void on_seen(WebKitUserContentManager*, JSCValue*, gpointer self);
 
-  GObjectPtr<WebKitUserContentManager> contents_;
-  SignalHandlers handlers_;
   bool seen_by_top_page_ = false;
+  ProgramScript reporter_;
 };
 
 }  // namespace brivane::engine
