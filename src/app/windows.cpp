@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "browser_traits.h"
-#include "browser_window.h"
+#include "home_page_file.h"
 #include "settings_dialog.h"
 
 namespace brivane::app {
@@ -38,6 +38,38 @@ std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
 
 ui::BrowserWindow& Windows::browser(core::WindowKind kind) {
   return dynamic_cast<ui::BrowserWindow&>(registry_.obtain(kind));
+}
+
+void Windows::open_results(const std::string& request) {
+  // The results window starts loading before it is shown, also when it is created now.
+  browser(core::WindowKind::Results).load(request);
+  show(core::WindowKind::Results);
+}
+
+void Windows::ready_results(const std::string& request) {
+  prepare(core::WindowKind::Results, request);
+}
+
+void Windows::translate(const std::string& box_text) {
+  // Obtaining a new translation window runs its load step first; the translation replaces it.
+  browser(core::WindowKind::Translation).translate(box_text);
+  show(core::WindowKind::Translation);
+}
+
+void Windows::ready_translation(const std::string& request) {
+  prepare(core::WindowKind::Translation, request);
+}
+
+void Windows::go_home_in_main() {
+  browser(core::WindowKind::Main).go_home(core::read_home_page());
+}
+
+void Windows::set_main_google_suffix(std::string_view suffix) {
+  browser(core::WindowKind::Main).set_google_suffix(suffix);
+}
+
+void Windows::show_settings() {
+  show(core::WindowKind::HomeSettings);
 }
 
 void Windows::show(core::WindowKind kind) {

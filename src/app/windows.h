@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "browser_window.h"
 #include "page_engine.h"
 #include "shell.h"
 #include "window_registry.h"
@@ -25,10 +27,23 @@ class Windows : public ui::Shell, public sigc::trackable {
   Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<void()> end_program,
           std::chrono::milliseconds prepared_kept_for = engine::kPreparedKeptFor);
 
-  ui::BrowserWindow& browser(core::WindowKind kind) override;
-  void show(core::WindowKind kind) override;
-  void prepare(core::WindowKind kind, const std::string& address) override;
+  // What the windows ask for (see ui::Shell).
+  void open_results(const std::string& request) override;
+  void ready_results(const std::string& request) override;
+  void translate(const std::string& box_text) override;
+  void ready_translation(const std::string& request) override;
+  void go_home_in_main() override;
+  void set_main_google_suffix(std::string_view suffix) override;
+  void show_settings() override;
   void close(core::WindowKind kind) override;
+
+  // Obtains the browser window of `kind` (main, results or translation).
+  ui::BrowserWindow& browser(core::WindowKind kind);
+  // Obtains the window of `kind`, makes it visible and brings it to the front.
+  void show(core::WindowKind kind);
+  // The user is about to need the window of `kind` to load `address`: it is made ready, hidden,
+  // with its page engine prepared (Engine::prepare_for), and nothing on screen changes.
+  void prepare(core::WindowKind kind, const std::string& address);
 
   // The next main window made opens `typed`, as if typed into its address box, instead of the
   // home page; the one after that opens the home page again.

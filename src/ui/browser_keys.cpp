@@ -3,9 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/shortcutcontroller.h>
 
-#include <functional>
-
-#include "browser_window.h"
+#include <utility>
 
 namespace brivane::ui {
 namespace {
@@ -23,34 +21,35 @@ void add_key(Gtk::ShortcutController& keys, guint keyval, ModifierType modifiers
 
 }  // namespace
 
-void install_browser_keys(BrowserWindow& window) {
+void install_browser_keys(Gtk::Window& window, engine::Engine& page,
+                          std::function<bool()> focus_address_box) {
   auto keys = Gtk::ShortcutController::create();
   // Seen by the window before the focused control, so the keys work inside the page too.
   keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
 
-  const auto refresh = [&window] {
-    window.engine().refresh();
+  const auto refresh = [&page] {
+    page.refresh();
     return true;
   };
   add_key(*keys, GDK_KEY_F5, ModifierType{}, refresh);
   add_key(*keys, GDK_KEY_r, ModifierType::CONTROL_MASK, refresh);
-  add_key(*keys, GDK_KEY_Left, ModifierType::ALT_MASK, [&window] {
-    window.engine().go_back();
+  add_key(*keys, GDK_KEY_Left, ModifierType::ALT_MASK, [&page] {
+    page.go_back();
     return true;
   });
-  add_key(*keys, GDK_KEY_Right, ModifierType::ALT_MASK, [&window] {
-    window.engine().go_forward();
+  add_key(*keys, GDK_KEY_Right, ModifierType::ALT_MASK, [&page] {
+    page.go_forward();
     return true;
   });
   // Escape also closes the page's dialogs and whatever the page itself uses it for.
-  add_key(*keys, GDK_KEY_Escape, ModifierType{}, [&window] {
-    window.engine().stop();
+  add_key(*keys, GDK_KEY_Escape, ModifierType{}, [&page] {
+    page.stop();
     return false;
   });
   // Find, zoom and print act on the window's page, as in the common browsers.
-  const auto on_page = [&window](void (*act)(engine::Engine&)) {
-    return [&window, act] {
-      act(window.engine());
+  const auto on_page = [&page](void (*act)(engine::Engine&)) {
+    return [&page, act] {
+      act(page);
       return true;
     };
   };
@@ -77,8 +76,7 @@ void install_browser_keys(BrowserWindow& window) {
   }
   add_key(*keys, GDK_KEY_p, ModifierType::CONTROL_MASK,
           on_page([](engine::Engine& page) { page.print(); }));
-  add_key(*keys, GDK_KEY_l, ModifierType::CONTROL_MASK,
-          [&window] { return window.focus_address_box(); });
+  add_key(*keys, GDK_KEY_l, ModifierType::CONTROL_MASK, std::move(focus_address_box));
   window.add_controller(keys);
 }
 

@@ -219,8 +219,9 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
       start_text_(std::move(start_text)),
       translator_(*engine_),
-      search_strip_(controls(), address_box_, traits_, shell,
-                    [this] { address_follower_.update_now(); }),
+      search_strip_(
+          controls(), address_box_, traits_, shell, [this] { address_follower_.update_now(); },
+          [this](const std::string& box_text) { translate(box_text); }),
       address_follower_(*this, address_box_, *engine_) {
   back_button_.signal_clicked().connect(
       sigc::mem_fun(*this, &BrowserWindow::on_back_button_clicked));
@@ -247,7 +248,7 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
   engine_->set_selection_searches(SearchStrip::search_names());
   engine_->signal_search_selection().connect(
       sigc::mem_fun(search_strip_, &SearchStrip::search_for));
-  install_browser_keys(*this);
+  install_browser_keys(*this, *engine_, [this] { return focus_address_box(); });
 }
 
 void BrowserWindow::run_load_step() {
@@ -318,13 +319,12 @@ void BrowserWindow::on_refresh_button_clicked() {
 }
 
 void BrowserWindow::on_home_button_clicked() {
-  // Home always sends the main window's browser home, whichever window was clicked; the main
-  // window is obtained (created hidden if the user closed it) but not shown.
-  shell().browser(core::WindowKind::Main).go_home(core::read_home_page());
+  // Home always sends the main window home, whichever window was clicked.
+  shell().go_home_in_main();
 }
 
 void BrowserWindow::on_home_settings_button_clicked() {
-  shell().show(core::WindowKind::HomeSettings);
+  shell().show_settings();
 }
 
 std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,

@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "browser_window.h"
 #include "form_style.h"
 #include "reader_names.h"
 
@@ -13,7 +12,6 @@ namespace brivane::ui {
 namespace {
 
 using core::Service;
-using core::WindowKind;
 
 // Which box each search button reads, where it sends the words, and what the search is called
 // where the user is offered it by name (the page's menu over selected text). Enter in a box
@@ -47,7 +45,8 @@ void on_intent(Gtk::Widget& control, const sigc::slot<void()>& handler) {
 }  // namespace
 
 SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const BrowserTraits& traits,
-                         Shell& shell, sigc::slot<void()> update_address_box)
+                         Shell& shell, sigc::slot<void()> update_address_box,
+                         sigc::slot<void(const std::string&)> translate_here)
     : traits_(traits),
       shell_(shell),
       google_suffix_(controls.label("Label2")),
@@ -55,7 +54,8 @@ SearchStrip::SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const Br
       dictionary_code_(controls.label("Label5")),
       translate_button_(controls.button("Command7")),
       address_box_(address_box),
-      update_address_box_(std::move(update_address_box)) {
+      update_address_box_(std::move(update_address_box)),
+      translate_here_(std::move(translate_here)) {
   // Filled before any handler is connected: the handlers keep references into these vectors.
   for (const auto& row : kSearchRows) {
     searches_.push_back({controls.entry(row.box), controls.button(row.button), row.service});
@@ -121,13 +121,11 @@ std::string SearchStrip::request_for(const Search& search) const {
 }
 
 void SearchStrip::on_search(const Search& search) {
-  // The results window starts loading before it is shown, also when it is created now.
-  shell_.browser(WindowKind::Results).load(request_for(search));
-  shell_.show(WindowKind::Results);
+  shell_.open_results(request_for(search));
 }
 
 void SearchStrip::on_search_intent(const Search& search) {
-  shell_.prepare(WindowKind::Results, request_for(search));
+  shell_.ready_results(request_for(search));
 }
 
 void SearchStrip::on_mode_toggled(const Mode& mode) {
@@ -148,20 +146,21 @@ void SearchStrip::on_mode_toggled(const Mode& mode) {
 
 void SearchStrip::on_translate_button_clicked() {
   update_address_box_();
-  // Obtaining a new translation window runs its load step first; the translation replaces it.
-  shell_.browser(WindowKind::Translation).translate(address_box_.get_text().raw());
-  if (!traits_.translates_in_place) {
-    shell_.show(WindowKind::Translation);
+  const std::string box_text = address_box_.get_text().raw();
+  if (traits_.translates_in_place) {
+    translate_here_(box_text);
+  } else {
+    shell_.translate(box_text);
   }
 }
 
 void SearchStrip::on_translate_intent() {
   // Only the service's host matters ahead of the click, not the page to translate.
-  shell_.prepare(WindowKind::Translation, core::translation_request(""));
+  shell_.ready_translation(core::translation_request(""));
 }
 
 void SearchStrip::on_blank_area_pressed(int, double, double) {
-  shell_.browser(WindowKind::Main).set_google_suffix(core::kJapanesePagesSuffix);
+  shell_.set_main_google_suffix(core::kJapanesePagesSuffix);
 }
 
 }  // namespace brivane::ui

@@ -26,9 +26,11 @@ namespace brivane::ui {
 class SearchStrip : public sigc::trackable {
  public:
   // `update_address_box` brings the address box up to the page before the translate button
-  // reads it.
+  // reads it; `translate_here` translates in the strip's own window, for a window that
+  // translates in place.
   SearchStrip(FormLayout& controls, Gtk::Entry& address_box, const BrowserTraits& traits,
-              Shell& shell, sigc::slot<void()> update_address_box);
+              Shell& shell, sigc::slot<void()> update_address_box,
+              sigc::slot<void(const std::string&)> translate_here);
 
   SearchStrip(const SearchStrip&) = delete;
   SearchStrip& operator=(const SearchStrip&) = delete;
@@ -74,6 +76,7 @@ class SearchStrip : public sigc::trackable {
   Gtk::Button& translate_button_;
   Gtk::Entry& address_box_;
   sigc::slot<void()> update_address_box_;
+  sigc::slot<void(const std::string&)> translate_here_;
 };
 
 }  // namespace brivane::ui
