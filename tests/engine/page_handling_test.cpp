@@ -27,6 +27,7 @@
 #include "support/main_loop.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
+#include "support/slow_line.h"
 #include "support/xdotool.h"
 #include "webkit_engine.h"
 
@@ -175,6 +176,8 @@ class SignalCounter {
   int count() const { return count_; }
   // The type of the object each emission carried first (the request, the dialog, ...).
   const std::vector<std::string>& carried() const { return carried_; }
+  // The message of each error an emission carried (a failed load's), one per line.
+  std::string errors() const { return errors_; }
 
  private:
   static gboolean on_emission(GSignalInvocationHint*, guint n, const GValue* values,
@@ -184,6 +187,13 @@ class SignalCounter {
     if (n > 1 && G_VALUE_HOLDS_OBJECT(&values[1]) && g_value_get_object(&values[1]) != nullptr) {
       self->carried_.push_back(G_OBJECT_TYPE_NAME(g_value_get_object(&values[1])));
     }
+    for (guint i = 1; i < n; ++i) {
+      if (G_VALUE_HOLDS(&values[i], G_TYPE_ERROR) && g_value_get_boxed(&values[i]) != nullptr) {
+        const auto* error = static_cast<const GError*>(g_value_get_boxed(&values[i]));
+        self->errors_ += std::string(g_quark_to_string(error->domain)) + " " +
+                         std::to_string(error->code) + ": " + error->message + "\n";
+      }
+    }
     return TRUE;
   }
 
@@ -191,6 +201,7 @@ class SignalCounter {
   gulong hook_;
   int count_ = 0;
   std::vector<std::string> carried_;
+  std::string errors_;
 };
 
 // The engine in its window, with its page view at hand for WebKit's own calls.
@@ -634,6 +645,28 @@ GTlsCertificate* self_signed_certificate() {
   return certificate;
 }
 
+TEST_F(PageHandlingTest, ABadCertificateOnASlowLineShowsOurPageWhenAskedForAgain) {
+  GTlsCertificate* certificate = self_signed_certificate();
+  ASSERT_NE(certificate, nullptr);
+  PageServer secure(certificate);
+  g_object_unref(certificate);
+  secure.on("/secret", {html_page("secret", "")});
+  testing::SlowLine line(secure.port(), 1500ms);
+  SignalCounter failures("load-failed");
+  SignalCounter tls_failures("load-failed-with-tls-errors");
+
+  const std::string address = "https://127.0.0.1:" + std::to_string(line.port()) + "/secret";
+  engine_->navigate(address);
+  // The user asks again while the first connection's handshake is still on its way.
+  ASSERT_TRUE(run_until([&] { return line.connections() == 1; }));
+  engine_->navigate(address);
+  ASSERT_TRUE(shows("安全に接続できません"))
+      << tls_failures.count() << " certificate failures; other failures:\n"
+      << failures.errors();
+  EXPECT_EQ(secure.all_requests(), 0);
+  EXPECT_EQ(failures.count(), 0) << failures.errors();
+}
+
 TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheHost) {
   GTlsCertificate* certificate = self_signed_certificate();
   ASSERT_NE(certificate, nullptr);
@@ -643,10 +676,13 @@ TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheH
                                   "<img src=\"/image.png\"><script src=\"/s.js\">"
                                   "</script>")});
   SignalCounter failures("load-failed");
+  SignalCounter tls_failures("load-failed-with-tls-errors");
 
   const std::string address = secure.url("/secret");
   engine_->navigate(address);
-  ASSERT_TRUE(shows("安全に接続できません"));
+  ASSERT_TRUE(shows("安全に接続できません"))
+      << tls_failures.count() << " certificate failures; other failures:\n"
+      << failures.errors();
   EXPECT_EQ(engine_->location_url(), address);
   const std::string text = run_script("document.body.innerText");
   EXPECT_NE(text.find("127.0.0.1"), std::string::npos) << text;
@@ -659,7 +695,7 @@ TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheH
   run_for(500ms);
   EXPECT_TRUE(shows("安全に接続できません"));
   EXPECT_EQ(secure.all_requests(), 0);
-  EXPECT_EQ(failures.count(), 0) << "WebKit's own error page was asked for";
+  EXPECT_EQ(failures.count(), 0) << "WebKit's own error page was asked for: " << failures.errors();
 }
 
 // --- Permissions and the page's own dialogs ----------------------------------------------
