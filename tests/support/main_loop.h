@@ -31,6 +31,13 @@ inline bool run_until(const std::function<bool()>& done,
   return true;
 }
 
+// Runs the main loop for `time` and returns whether `condition` held all the while, false as
+// soon as it does not. What must not happen has no event to wait for: a test gives it a bounded
+// time to happen in, and sees it at once if it does.
+inline bool holds_for(const std::function<bool()>& condition, std::chrono::milliseconds time) {
+  return !run_until([&] { return !condition(); }, time);
+}
+
 // Runs the main loop for `time`, so that what should not happen has had its chance.
 inline void run_for(std::chrono::milliseconds time) {
   run_until([] { return false; }, time);

@@ -8,20 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/window_test.h"
 #include "support/xdotool.h"
-#include "windows.h"
-
-// Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
-#include <gdk/x11/gdkx.h>
 
 namespace brivane {
 namespace {
 
 using core::WindowKind;
-using testing::FakeEngine;
 using testing::xdotool;
 
 constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
@@ -29,33 +23,18 @@ constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
 constexpr char kPage[] = "http://page.example.test/";
 constexpr char kMovedPage[] = "http://page.example.test/#moved";
 
-class AddressBoxTest : public ::testing::Test {
+class AddressBoxTest : public testing::WindowTest {
  protected:
   void SetUp() override {
-    show(WindowKind::Main);
+    shown(WindowKind::Main);
     page_moves_to(kPage);
     ASSERT_EQ(text(), kPage);
     // Writing a text deletes the old one and inserts the new one: one insertion per write.
     box().signal_insert_text().connect([this](const Glib::ustring&, int*) { ++box_writes; });
   }
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-  }
 
-  ui::BrowserWindow& window(WindowKind kind = WindowKind::Main) { return windows->browser(kind); }
-  FakeEngine& engine(WindowKind kind = WindowKind::Main) {
-    return dynamic_cast<FakeEngine&>(window(kind).engine());
-  }
-  Gtk::Entry& box(WindowKind kind = WindowKind::Main) {
-    return window(kind).controls().entry("Text1");
-  }
+  Gtk::Entry& box(WindowKind kind = WindowKind::Main) { return controls(kind).entry("Text1"); }
   std::string text(WindowKind kind = WindowKind::Main) { return box(kind).get_text().raw(); }
-
-  void show(WindowKind kind) {
-    windows->show(kind);
-    ASSERT_TRUE(testing::run_until([&] { return window(kind).get_mapped(); }));
-  }
 
   // The page reports a new address; the window then draws two frames, time enough for any
   // update of the box.
@@ -64,35 +43,16 @@ class AddressBoxTest : public ::testing::Test {
     ASSERT_TRUE(testing::run_frames(window(kind), 2));
   }
 
-  // Gives `kind` the X keyboard focus, as a click on it would under a window manager.
-  void focus_window(WindowKind kind) {
-    auto& target = window(kind);
-    target.present();
-    const auto xid = gdk_x11_surface_get_xid(target.get_surface()->gobj());
-    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(xid)));
-    ASSERT_TRUE(testing::run_until([&] { return target.is_active(); }))
-        << core::window_kind_name(kind) << " never got the focus";
-  }
-
   // The main window's address box takes the keyboard focus, its cursor at the end.
   void click_into_box() {
-    focus_window(WindowKind::Main);
+    ASSERT_TRUE(focus_window(window(WindowKind::Main)));
     ASSERT_TRUE(box().grab_focus());
     box().set_position(-1);
     testing::drain_main_loop();
   }
 
-  // Presses `keys` (xdotool's key names) and returns once the window has handled them: F5 goes
-  // after them, and once its refresh has reached the engine, so has everything before it.
-  void press(const std::string& keys) {
-    engine().calls.clear();
-    ASSERT_TRUE(xdotool("key --clearmodifiers " + keys + " F5")) << keys;
-    ASSERT_TRUE(testing::run_until([&] {
-      return !engine().calls.empty() && engine().calls.back() == "refresh";
-    })) << keys
-        << " never arrived";
-    engine().calls.pop_back();
-  }
+  // Presses `keys` and returns once the main window has handled them.
+  void press(const std::string& keys) { ASSERT_TRUE(press_keys(WindowKind::Main, keys)); }
 
   void type(const std::string& text) {
     ASSERT_TRUE(xdotool("type --delay 20 '" + text + "'"));
@@ -105,13 +65,11 @@ class AddressBoxTest : public ::testing::Test {
   }
 
   int box_writes = 0;
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
 };
 
 TEST_F(AddressBoxTest, FollowsThePageInEveryWindowWhileTheUserIsNotInIt) {
   for (WindowKind kind : kBrowserKinds) {
-    show(kind);
+    shown(kind);
     box(kind).set_text("left over");
     page_moves_to("http://one.example.test/", kind);
     EXPECT_EQ(text(kind), "http://one.example.test/") << core::window_kind_name(kind);
@@ -158,7 +116,8 @@ TEST_F(AddressBoxTest, StatusChangesSpreadOverManyTurnsUpdateAtMostOncePerFrame)
         return true;
       },
       1);
-  testing::run_for(std::chrono::milliseconds(500));
+  // The flood goes on while the window draws twenty frames.
+  EXPECT_TRUE(testing::run_until([&] { return frames >= 20; })) << frames << " frames drawn";
   flood.disconnect();
   ASSERT_TRUE(testing::run_frames(window(), 2));
   window().remove_tick_callback(counter);
@@ -167,7 +126,7 @@ TEST_F(AddressBoxTest, StatusChangesSpreadOverManyTurnsUpdateAtMostOncePerFrame)
   EXPECT_GT(reports, 2 * frames) << "the flood was not dense enough to show anything";
   EXPECT_GE(box_writes, 2) << "the box followed during the flood too";
   EXPECT_LE(box_writes, frames);
-  std::cout << reports << " status changes over 500 ms, " << frames << " frames, " << box_writes
+  std::cout << reports << " status changes over " << frames << " frames, " << box_writes
             << " updates of the address box\n";
 }
 
@@ -246,13 +205,13 @@ TEST_F(AddressBoxTest, ComposingWithAnInputMethodCountsAsEditing) {
 }
 
 TEST_F(AddressBoxTest, SwitchingToAnotherWindowKeepsWhatWasTyped) {
-  show(WindowKind::Results);
+  shown(WindowKind::Results);
   click_into_box();
   type("half typed");
-  focus_window(WindowKind::Results);
+  ASSERT_TRUE(focus_window(window(WindowKind::Results)));
   page_moves_to(kMovedPage);
   EXPECT_EQ(text(), std::string(kPage) + "half typed");
-  focus_window(WindowKind::Main);
+  ASSERT_TRUE(focus_window(window(WindowKind::Main)));
   page_moves_to("http://third.example.test/");
   EXPECT_EQ(text(), std::string(kPage) + "half typed");
 }

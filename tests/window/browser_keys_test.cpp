@@ -7,57 +7,32 @@
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
-#include "support/xdotool.h"
-#include "windows.h"
-
-// Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
-#include <gdk/x11/gdkx.h>
+#include "support/window_test.h"
 
 namespace brivane {
 namespace {
 
 using core::WindowKind;
-using testing::FakeEngine;
-using testing::xdotool;
 using Calls = std::vector<std::string>;
 
 constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
                                         WindowKind::Translation};
 
-class BrowserKeysTest : public ::testing::Test {
+class BrowserKeysTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     for (WindowKind kind : kBrowserKinds) {
-      windows->show(kind);
+      shown(kind);
     }
-    ASSERT_TRUE(testing::run_until([&] {
-      for (WindowKind kind : kBrowserKinds) {
-        if (!window(kind).get_mapped()) {
-          return false;
-        }
-      }
-      return true;
-    }));
-  }
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
   }
 
-  ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
-  FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
-  Gtk::Entry& address_box(WindowKind kind) { return window(kind).controls().entry("Text1"); }
+  Gtk::Entry& address_box(WindowKind kind) { return controls(kind).entry("Text1"); }
 
   // Makes `kind` the window with the focus, with the focus on `control` inside it.
   void focus(WindowKind kind, const char* control) {
     auto& target = window(kind);
-    target.present();
-    // Without a window manager, presenting a window may leave the X focus where it was.
-    const auto xid = gdk_x11_surface_get_xid(target.get_surface()->gobj());
-    ASSERT_TRUE(testing::xdotool("windowfocus --sync " + std::to_string(xid)));
+    ASSERT_TRUE(focus_window(target));
     // Focus changes arrive as events: until they have all come in, a window the focus has
     // already left may still count as active.
     ASSERT_TRUE(testing::run_until([&] {
@@ -71,27 +46,14 @@ class BrowserKeysTest : public ::testing::Test {
         << " never got the focus alone";
     ASSERT_TRUE(target.controls().widget(control).grab_focus()) << control;
     testing::drain_main_loop();
-    for (WindowKind each : kBrowserKinds) {
-      engine(each).calls.clear();
-    }
+    forget_calls();
   }
 
-  // What the focused window's engine was asked when `keys` were pressed. F5 goes after them, so
-  // that once its refresh has arrived, so has everything the keys did.
+  // What the focused window's engine was asked when `keys` were pressed.
   Calls calls_after(WindowKind kind, const std::string& keys) {
-    EXPECT_TRUE(testing::xdotool("key --clearmodifiers " + keys + " F5")) << keys;
-    auto& calls = engine(kind).calls;
-    if (!testing::run_until([&] { return !calls.empty() && calls.back() == "refresh"; })) {
-      ADD_FAILURE() << "the keys never reached " << core::window_kind_name(kind);
-      return calls;
-    }
-    testing::drain_main_loop();
-    Calls before_f5(calls.begin(), calls.end() - 1);
-    return before_f5;
+    EXPECT_TRUE(press_keys(kind, keys));
+    return engine(kind).calls;
   }
-
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
 };
 
 struct KeyCase {

@@ -9,19 +9,13 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
 #include "one_line_tooltips.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/window_test.h"
 #include "support/xdotool.h"
-#include "windows.h"
-
-// Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
-#include <gdk/x11/gdkx.h>
 
 namespace brivane {
 namespace {
@@ -54,31 +48,25 @@ std::vector<guchar> pixels(Gtk::Widget& area, const Gdk::Rectangle& box) {
   return data;
 }
 
-class ControlStyleTest : public ::testing::Test {
+class ControlStyleTest : public testing::WindowTest {
  protected:
+  // The theme fades the focus ring in, and a window's look out of its inactive state. With the
+  // toolkit's animations off, as a desktop may set them, each change is whole in the next frame:
+  // the look a test reads is the one it settles at, without waiting out the fades.
+  void SetUp() override { Gtk::Settings::get_default()->property_gtk_enable_animations() = false; }
   void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
+    WindowTest::TearDown();
+    gtk_settings_reset_property(Gtk::Settings::get_default()->gobj(), "gtk-enable-animations");
   }
 
   ui::FormWindow& shown_with_keyboard(WindowKind kind) {
-    windows->show(kind);
-    auto& window = dynamic_cast<ui::FormWindow&>(*windows->find(kind));
-    EXPECT_TRUE(testing::run_until([&] { return window.get_mapped(); }));
-    const auto xid = gdk_x11_surface_get_xid(window.get_surface()->gobj());
-    EXPECT_TRUE(testing::xdotool("windowfocus --sync " + std::to_string(xid)));
-    EXPECT_TRUE(testing::run_until([&] { return window.is_active(); }));
+    auto& window = shown(kind);
+    EXPECT_TRUE(focus_window(window));
     return window;
   }
 
-  // Waits for the window's look to settle (the theme fades the ring in).
-  static void settle(Gtk::Window& window) {
-    testing::run_frames(window, 3);
-    testing::run_for(std::chrono::milliseconds(400));
-  }
-
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
+  // Waits until the window has drawn what changed.
+  static void settle(Gtk::Window& window) { EXPECT_TRUE(testing::run_frames(window, 3)); }
 };
 
 TEST_F(ControlStyleTest, TabShowsTheFocusRingWithinTheControlsBox) {
@@ -176,7 +164,7 @@ TEST_F(ControlStyleTest, TooltipsNameTheServiceAndShowOnOneLine) {
 
   const Glib::ustring long_text(60, U'語');
   for (const int dpi : {96, 192}) {
-    Gtk::Settings::get_default()->property_gtk_xft_dpi() = dpi * 1024;
+    set_font_resolution(dpi);
     for (const Glib::ustring& text : {Glib::ustring("戻る"), Glib::ustring("ホーム"),
                                       Glib::ustring("Yahoo!Japanで検索"), long_text}) {
       // At its smallest, as a tooltip's window gives it: a plain wrapping label then breaks
@@ -198,7 +186,6 @@ TEST_F(ControlStyleTest, TooltipsNameTheServiceAndShowOnOneLine) {
       window.unset_child();
     }
   }
-  gtk_settings_reset_property(Gtk::Settings::get_default()->gobj(), "gtk-xft-dpi");
 }
 
 }  // namespace

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
 #include "form_spec.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
+#include "support/window_test.h"
 #include "support/x_screen.h"
-#include "windows.h"
 
 namespace brivane {
 namespace {
@@ -24,24 +22,7 @@ using ui::to_pixels;
 constexpr WindowKind kAllKinds[] = {WindowKind::Main, WindowKind::Results, WindowKind::HomeSettings,
                                     WindowKind::Translation};
 
-class LayoutTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-  }
-
-  ui::FormWindow& shown(WindowKind kind) {
-    windows->show(kind);
-    auto& window = dynamic_cast<ui::FormWindow&>(*windows->find(kind));
-    EXPECT_TRUE(testing::run_until([&] { return window.controls().get_width() > 0; }));
-    testing::drain_main_loop();
-    return window;
-  }
-
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
-};
+using LayoutTest = testing::WindowTest;
 
 Gdk::Rectangle table_box(const ControlSpec& row) {
   return {to_pixels(row.left), to_pixels(row.top), to_pixels(row.width), to_pixels(row.height)};

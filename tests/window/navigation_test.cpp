@@ -3,52 +3,27 @@
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
 #include "home_page_file.h"
-#include "support/fake_engine.h"
 #include "support/files.h"
 #include "support/main_loop.h"
-#include "windows.h"
+#include "support/window_test.h"
 
 namespace brivane {
 namespace {
 
 using core::WindowKind;
-using testing::FakeEngine;
 using Calls = std::vector<std::string>;
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public testing::WindowTest {
  protected:
   void SetUp() override { testing::remove_in_scratch(core::home_page_path()); }
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-  }
 
   void set_home_page(const std::string& address) {
     ASSERT_EQ(core::save_home_page(address), core::SaveOutcome::Saved);
   }
-  ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
-  FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
-  Gtk::Entry& entry(WindowKind kind, const char* name) {
-    return window(kind).controls().entry(name);
-  }
-  void click(WindowKind kind, const char* button) {
-    testing::click(window(kind).controls().button(button));
-  }
+  Gtk::Entry& entry(WindowKind kind, const char* name) { return controls(kind).entry(name); }
+  void click(WindowKind kind, const char* button) { testing::click(controls(kind).button(button)); }
   void press_enter(WindowKind kind, const char* box) { testing::press_enter(entry(kind, box)); }
-  // Everything each window's engine was asked, with the load steps' navigations forgotten.
-  void forget_calls() {
-    for (WindowKind kind : {WindowKind::Main, WindowKind::Results, WindowKind::Translation}) {
-      if (windows->find(kind)) {
-        engine(kind).calls.clear();
-      }
-    }
-  }
-
-  int program_ends = 0;
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [this] { ++program_ends; });
 };
 
 struct ToolbarCase {

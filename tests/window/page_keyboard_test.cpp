@@ -5,33 +5,23 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
 #include "home_page_file.h"
 #include "support/main_loop.h"
 #include "support/page_server.h"
 #include "support/page_view.h"
+#include "support/window_test.h"
+#include "support/xdotool.h"
 #include "webkit_engine.h"
-#include "windows.h"
-
-// Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
-#include <gdk/x11/gdkx.h>
 
 namespace brivane {
 namespace {
 
 using namespace std::chrono_literals;
 using core::WindowKind;
-
-bool xdotool(const std::string& arguments) {
-  const std::string command = "xdotool " + arguments;
-  gint status = 0;
-  return g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, nullptr) &&
-         g_spawn_check_wait_status(status, nullptr);
-}
+using testing::xdotool;
 
 // Two fields and a link; the title tells what the fields hold and which element has the focus.
 const std::string kFormPage = testing::html_page(
@@ -55,23 +45,18 @@ void find_all(GtkWidget* root, GType type, std::vector<GtkWidget*>& found) {
   }
 }
 
-class PageKeyboardTest : public ::testing::Test {
+class PageKeyboardTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     server_.on("/form", {kFormPage});
     ASSERT_EQ(core::save_home_page(server_.url("/form")), core::SaveOutcome::Saved);
-    windows_->show(WindowKind::Main);
-    ASSERT_TRUE(testing::run_until([&] { return main().get_mapped() && title() == "form"; }));
-    const auto xid = gdk_x11_surface_get_xid(main().get_surface()->gobj());
-    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(xid)));
-    ASSERT_TRUE(testing::run_until([&] { return main().is_active(); }));
-  }
-  void TearDown() override {
-    windows_.reset();
-    testing::drain_main_loop();
+    open_windows(engine::make_webkit_engines());
+    shown(WindowKind::Main);
+    ASSERT_TRUE(testing::run_until([&] { return title() == "form"; }));
+    ASSERT_TRUE(focus_window(main()));
   }
 
-  ui::BrowserWindow& main() { return windows_->browser(WindowKind::Main); }
+  ui::BrowserWindow& main() { return window(WindowKind::Main); }
   std::string title() {
     GObject* view = testing::page_view_in(main().engine().widget().gobj());
     gchar* value = nullptr;
@@ -96,8 +81,6 @@ class PageKeyboardTest : public ::testing::Test {
   }
 
   testing::PageServer server_;
-  std::unique_ptr<app::Windows> windows_ =
-      std::make_unique<app::Windows>(engine::make_webkit_engines(), [] {});
 };
 
 TEST_F(PageKeyboardTest, TabWalksThePageThenLeavesItForTheNextControlAndComesBack) {

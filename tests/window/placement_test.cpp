@@ -5,19 +5,14 @@
 // Run on the 1280 x 1024 test screen, and on a 2560 x 1600 one (see CMakeLists.txt).
 
 #include <gtest/gtest.h>
-#include <gtkmm/settings.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "browser_window.h"
-#include "support/fake_engine.h"
-#include "support/main_loop.h"
+#include "support/window_test.h"
 #include "support/x_screen.h"
-#include "windows.h"
 
 namespace brivane {
 namespace {
@@ -64,28 +59,13 @@ const std::map<Screen, std::map<int, std::vector<Place>>> kPlaces{
         {WindowKind::Translation, -104, 160}}}}},
 };
 
-class PlacementTest : public ::testing::Test {
+class PlacementTest : public testing::WindowTest {
  protected:
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-    gtk_settings_reset_property(Gtk::Settings::get_default()->gobj(), "gtk-xft-dpi");
-  }
-
   // The window of `kind`, the only one on screen, made at a font resolution of `dpi`.
   ui::FormWindow& alone_at(WindowKind kind, int dpi) {
-    windows.reset();
-    testing::drain_main_loop();
-    Gtk::Settings::get_default()->property_gtk_xft_dpi() = dpi * 1024;
-    windows = std::make_unique<app::Windows>(testing::fake_engines(), [] {});
-    windows->show(kind);
-    auto& window = dynamic_cast<ui::FormWindow&>(*windows->find(kind));
-    EXPECT_TRUE(testing::run_until([&] { return window.get_mapped(); }));
-    testing::drain_main_loop();
-    return window;
+    open_windows_at(dpi);
+    return shown(kind);
   }
-
-  std::unique_ptr<app::Windows> windows;
 };
 
 TEST_F(PlacementTest, EachWindowOpensAtItsPlaceForTheScreenAndResolution) {

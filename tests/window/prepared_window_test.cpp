@@ -8,64 +8,41 @@
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
 #include "home_page_file.h"
 #include "request_address.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
 #include "support/scratch.h"
+#include "support/window_test.h"
 #include "support/x_screen.h"
 #include "support/xdotool.h"
-#include "windows.h"
-
-// Last: Xlib's macros (None, Bool, ...) break the C++ headers included after it.
-#include <gdk/x11/gdkx.h>
 
 namespace brivane {
 namespace {
 
 using namespace std::chrono_literals;
 using core::WindowKind;
-using testing::FakeEngine;
 using testing::xdotool;
 using Calls = std::vector<std::string>;
 
-class PreparedWindowTest : public ::testing::Test {
+class PreparedWindowTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::in_scratch(core::home_page_path()));
     ASSERT_EQ(core::save_home_page("home.example.test"), core::SaveOutcome::Saved);
   }
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-  }
 
   // The main window on screen with the keyboard focus, the pointer away from every window.
   void start(std::chrono::milliseconds kept_for) {
     ASSERT_TRUE(testing::move_pointer(2000, 2000) || testing::move_pointer(1, 1));
-    auto made = testing::fake_engines();
-    engines = made.get();
-    windows = std::make_unique<app::Windows>(
-        std::move(made), [this] { ended = true; }, kept_for);
-    windows->show(WindowKind::Main);
-    auto& main = window(WindowKind::Main);
-    ASSERT_TRUE(testing::run_until([&] { return main.get_mapped(); }));
+    open_windows(kept_for);
+    auto& main = shown(WindowKind::Main);
     ASSERT_TRUE(testing::run_frames(main, 2));
-    const auto xid = gdk_x11_surface_get_xid(main.get_surface()->gobj());
-    ASSERT_TRUE(xdotool("windowfocus --sync " + std::to_string(xid)));
-    ASSERT_TRUE(testing::run_until([&] { return main.is_active(); }));
-    ASSERT_EQ(windows->find(WindowKind::Results), nullptr) << "nothing is made ready at start";
-    ASSERT_EQ(windows->find(WindowKind::Translation), nullptr) << "nothing is made ready at start";
+    ASSERT_TRUE(focus_window(main));
+    ASSERT_FALSE(exists(WindowKind::Results)) << "nothing is made ready at start";
+    ASSERT_FALSE(exists(WindowKind::Translation)) << "nothing is made ready at start";
   }
 
-  ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
-  FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
-  Gtk::Widget& main_control(const char* name) {
-    return window(WindowKind::Main).controls().widget(name);
-  }
-  bool exists(WindowKind kind) { return windows->find(kind) != nullptr; }
-  bool on_screen(WindowKind kind) { return exists(kind) && window(kind).get_visible(); }
+  Gtk::Widget& main_control(const char* name) { return controls(WindowKind::Main).widget(name); }
 
   // Moves the real pointer onto the middle of a control of the main window.
   void point_at(const char* name) {
@@ -84,6 +61,16 @@ class PreparedWindowTest : public ::testing::Test {
     point_at(name);
     ASSERT_TRUE(xdotool("click 1")) << name;
   }
+  // Moves the pointer onto a control and waits until the window has seen it there: moves the
+  // window has not seen yet are merged into one.
+  void hover(const char* name) {
+    point_at(name);
+    auto& control = main_control(name);
+    ASSERT_TRUE(testing::run_until([&] {
+      return (control.get_state_flags() & Gtk::StateFlags::PRELIGHT) == Gtk::StateFlags::PRELIGHT;
+    })) << "the pointer never came over "
+        << name;
+  }
 
   // Every call the engine received is a preparation, and there was one at least.
   static bool only_prepared(const Calls& calls) {
@@ -91,10 +78,11 @@ class PreparedWindowTest : public ::testing::Test {
       return call.rfind("prepare ", 0) == 0;
     });
   }
-
-  bool ended = false;
-  testing::FakeEngines* engines = nullptr;  // owned by the windows
-  std::unique_ptr<app::Windows> windows;
+  std::size_t preparations(WindowKind kind) {
+    const auto& calls = engine(kind).calls;
+    return std::count_if(calls.begin(), calls.end(),
+                         [](const std::string& call) { return call.rfind("prepare ", 0) == 0; });
+  }
 };
 
 TEST_F(PreparedWindowTest, TypingWordsReadiesTheResultsWindowHiddenAndTheClickShowsIt) {
@@ -109,10 +97,10 @@ TEST_F(PreparedWindowTest, TypingWordsReadiesTheResultsWindowHiddenAndTheClickSh
     return !engine(WindowKind::Results).calls.empty() &&
            engine(WindowKind::Results).calls.back() == "prepare " + request;
   })) << "the engine was not told where the words go";
-  testing::run_for(300ms);
-  EXPECT_FALSE(on_screen(WindowKind::Results)) << "the window appears only on the click";
+  EXPECT_TRUE(testing::holds_for([&] { return !on_screen(WindowKind::Results); }, 300ms))
+      << "the window appears only on the click";
   EXPECT_TRUE(only_prepared(engine(WindowKind::Results).calls));
-  EXPECT_EQ(window(WindowKind::Results).controls().entry("Text1").get_text(), "");
+  EXPECT_EQ(controls(WindowKind::Results).entry("Text1").get_text(), "");
   EXPECT_FALSE(exists(WindowKind::Translation));
 
   engine(WindowKind::Results).calls.clear();
@@ -134,8 +122,7 @@ TEST_F(PreparedWindowTest, ThePointerOnTheTranslateButtonReadiesOnlyTheTranslati
   ASSERT_TRUE(testing::run_until([&] { return !engines->prepared_next.empty(); }))
       << "the pointer over the translate button made nothing ready";
   EXPECT_EQ(engines->prepared_next.back(), core::translation_request(""));
-  testing::run_for(300ms);
-  EXPECT_FALSE(exists(WindowKind::Translation));
+  EXPECT_TRUE(testing::holds_for([&] { return !exists(WindowKind::Translation); }, 300ms));
 
   ASSERT_TRUE(xdotool("click 1"));
   ASSERT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Translation); }));
@@ -143,47 +130,59 @@ TEST_F(PreparedWindowTest, ThePointerOnTheTranslateButtonReadiesOnlyTheTranslati
       << "the new window's load step runs as ever";
 }
 
+// A window made ready and not used goes `kept_for` after the last sign that the user is about to
+// use it. Each sign's time is taken before the pointer moves, so the window's timer, which can
+// only start later, cannot end before that time plus `kept_for`: a busy machine makes the test
+// slower, never wrong.
 TEST_F(PreparedWindowTest, AnUnusedWindowIsDroppedAfterAWhileAndEachNewSignKeepsItLonger) {
-  start(2s);
-  point_at("Command9");
+  constexpr auto kept_for = 3s;
+  using Clock = std::chrono::steady_clock;
+  start(kept_for);
+  auto last_sign = Clock::now();
+  hover("Command9");
   ASSERT_TRUE(testing::run_until([&] { return exists(WindowKind::Results); }))
       << "the pointer over a search button made nothing ready";
   EXPECT_FALSE(on_screen(WindowKind::Results));
   EXPECT_TRUE(only_prepared(engine(WindowKind::Results).calls));
 
-  // The pointer comes back over the button before the time is up: the window stays.
-  for (int round = 0; round < 3; ++round) {
-    testing::run_for(800ms);
-    point_at("Text1");
-    // Moves the window has not seen yet are merged into one: the pointer must be seen away.
-    testing::run_for(100ms);
-    point_at("Command9");
+  // The pointer leaves the button and comes back over it, three times within the time: each
+  // time the same window is readied again, and none goes in between.
+  for (std::size_t sign = 2; sign <= 4; ++sign) {
+    ASSERT_TRUE(testing::holds_for([&] { return exists(WindowKind::Results); }, 500ms))
+        << "dropped " << std::chrono::duration<double>(Clock::now() - last_sign).count()
+        << " s after the last sign";
+    hover("Text1");
+    last_sign = Clock::now();
+    hover("Command9");
+    ASSERT_TRUE(testing::run_until([&] {
+      return !exists(WindowKind::Results) || preparations(WindowKind::Results) >= sign;
+    })) << "sign "
+        << sign << " readied nothing";
+    ASSERT_EQ(preparations(WindowKind::Results), sign)
+        << "the window was dropped and made again in between";
   }
-  testing::run_for(300ms);
-  ASSERT_TRUE(exists(WindowKind::Results));
-  const auto& calls = engine(WindowKind::Results).calls;
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const std::string& call) { return call.rfind("prepare ", 0) == 0; }),
-            4)
-      << "the window was dropped and made again in between";
+  EXPECT_FALSE(on_screen(WindowKind::Results));
 
-  point_at("Text1");
-  EXPECT_TRUE(testing::run_until([&] { return !exists(WindowKind::Results); }, 6s))
+  hover("Text1");
+  EXPECT_TRUE(testing::run_until([&] { return !exists(WindowKind::Results); }, kept_for + 10s))
       << "the unused window was kept";
+  EXPECT_GE(Clock::now() - last_sign, kept_for)
+      << "dropped before its time after the last sign: the signs after the first did not keep "
+         "it longer";
   testing::drain_main_loop();
-  EXPECT_FALSE(ended) << "dropping a hidden window ended the program";
+  EXPECT_EQ(program_ends, 0) << "dropping a hidden window ended the program";
   EXPECT_TRUE(window(WindowKind::Main).get_visible());
 }
 
 TEST_F(PreparedWindowTest, AWindowTheUserHasIsNeverDropped) {
-  start(300ms);
+  constexpr auto kept_for = 300ms;
+  start(kept_for);
   // Shown by a search...
   click_on("Command10");
   ASSERT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Results); }));
   // ...and then the sign of another one.
   click_on("Text3");
-  testing::run_for(1s);
-  EXPECT_TRUE(on_screen(WindowKind::Results));
+  EXPECT_TRUE(testing::holds_for([&] { return on_screen(WindowKind::Results); }, 3 * kept_for));
 
   // A window another window made hidden (as the results window's blank area does with the main
   // window) may hold what that window put there: it is kept too.
@@ -191,9 +190,9 @@ TEST_F(PreparedWindowTest, AWindowTheUserHasIsNeverDropped) {
   testing::drain_main_loop();
   window(WindowKind::Results);
   windows->prepare(WindowKind::Results, core::search_request(core::Service::Infoseek, "x"));
-  testing::run_for(1s);
-  EXPECT_TRUE(exists(WindowKind::Results));
-  EXPECT_FALSE(on_screen(WindowKind::Results));
+  EXPECT_TRUE(testing::holds_for(
+      [&] { return exists(WindowKind::Results) && !on_screen(WindowKind::Results); },
+      3 * kept_for));
 }
 
 }  // namespace

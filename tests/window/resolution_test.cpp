@@ -4,24 +4,20 @@
 // Xft/DPI (or the Xft.dpi X resource) and takes its font sizes from: GtkSettings' gtk-xft-dpi.
 
 #include <gtest/gtest.h>
-#include <gtkmm/settings.h>
 #include <gtkmm/text.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "browser_window.h"
 #include "form_spec.h"
 #include "form_style.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
 #include "support/picture_faces.h"
+#include "support/window_test.h"
 #include "support/x_screen.h"
-#include "windows.h"
 
 namespace brivane {
 namespace {
@@ -77,30 +73,8 @@ std::string describe(const Fit& fit) {
          std::to_string(fit.room_width) + "x" + std::to_string(fit.room_height);
 }
 
-class ResolutionTest : public ::testing::TestWithParam<int> {
+class ResolutionTest : public testing::WindowTest, public ::testing::WithParamInterface<int> {
  protected:
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-    gtk_settings_reset_property(Gtk::Settings::get_default()->gobj(), "gtk-xft-dpi");
-  }
-
-  // New windows, built at a font resolution of `dpi`.
-  void open_at(int dpi) {
-    windows.reset();
-    testing::drain_main_loop();
-    Gtk::Settings::get_default()->property_gtk_xft_dpi() = dpi * 1024;
-    windows = std::make_unique<app::Windows>(testing::fake_engines(), [] {});
-  }
-
-  ui::FormWindow& shown(WindowKind kind) {
-    windows->show(kind);
-    auto& window = dynamic_cast<ui::FormWindow&>(*windows->find(kind));
-    EXPECT_TRUE(testing::run_until([&] { return window.controls().get_width() > 0; }));
-    testing::drain_main_loop();
-    return window;
-  }
-
   // The captions of a window and their room: labels' captions, option buttons' captions beside
   // their marks, and the initial texts of text boxes inside their padding.
   std::map<std::string, Fit> captions(WindowKind kind) {
@@ -132,13 +106,11 @@ class ResolutionTest : public ::testing::TestWithParam<int> {
     }
     return found;
   }
-
-  std::unique_ptr<app::Windows> windows;
 };
 
 TEST_P(ResolutionTest, EveryBoxPlaceAndSizeIsItsTwipsTimesTheFactor) {
   const int dpi = GetParam();
-  open_at(dpi);
+  open_windows_at(dpi);
   for (WindowKind kind : kAllKinds) {
     auto& window = shown(kind);
     auto& layout = window.controls();
@@ -191,11 +163,11 @@ TEST_P(ResolutionTest, EveryBoxPlaceAndSizeIsItsTwipsTimesTheFactor) {
 TEST_P(ResolutionTest, EveryCaptionFitsItsBoxAsWellAsAtTheStandardResolution) {
   const int dpi = GetParam();
   std::map<WindowKind, std::map<std::string, Fit>> standard;
-  open_at(96);
+  open_windows_at(96);
   for (WindowKind kind : kAllKinds) {
     standard[kind] = captions(kind);
   }
-  open_at(dpi);
+  open_windows_at(dpi);
   const double factor = dpi / 96.0;
   for (WindowKind kind : kAllKinds) {
     const auto larger = captions(kind);
@@ -236,7 +208,7 @@ TEST_P(PictureResolutionTest, PicturesGrowWithTheirBoxesAndLiePixelForPixel) {
                   {WindowKind::HomeSettings, "Command1", "save"},
                   {WindowKind::HomeSettings, "Image1", "title"}};
   for (const auto& [kind, control, file] : pictures) {
-    open_at(dpi);
+    open_windows_at(dpi);
     auto& window = shown(kind);
     auto& face = testing::picture_face(window.controls().widget(control));
     const std::string folder = "/org/brivane/Web/pictures/";

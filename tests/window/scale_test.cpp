@@ -8,18 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "browser_window.h"
 #include "form_spec.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
 #include "support/picture_faces.h"
+#include "support/window_test.h"
 #include "support/x_screen.h"
-#include "windows.h"
 
 namespace brivane {
 namespace {
@@ -30,31 +27,19 @@ using ui::to_pixels;
 // GDK reads the scale factor once, when the display opens: before any test runs.
 [[maybe_unused]] const bool kAtScaleTwo = g_setenv("GDK_SCALE", "2", TRUE);
 
-class ScaleTest : public ::testing::Test {
+class ScaleTest : public testing::WindowTest {
  protected:
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-  }
-
   // The window of `kind`, on the screen with no other window over it.
   ui::FormWindow& alone(WindowKind kind) {
-    windows = std::make_unique<app::Windows>(testing::fake_engines(), [] {});
-    testing::drain_main_loop();
-    return shown(kind);
+    open_windows();
+    return shown_at_scale_two(kind);
   }
 
-  ui::FormWindow& shown(WindowKind kind) {
-    windows->show(kind);
-    auto& window = dynamic_cast<ui::FormWindow&>(*windows->find(kind));
-    EXPECT_TRUE(testing::run_until([&] { return window.controls().get_width() > 0; }));
-    testing::drain_main_loop();
+  ui::FormWindow& shown_at_scale_two(WindowKind kind) {
+    auto& window = shown(kind);
     EXPECT_EQ(window.get_scale_factor(), 2) << "GDK_SCALE=2 did not reach the display";
     return window;
   }
-
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
 };
 
 TEST_F(ScaleTest, WindowsLieTwiceAsFarFromTheCornerInDevicePixels) {
@@ -79,7 +64,7 @@ TEST_F(ScaleTest, WindowsLieTwiceAsFarFromTheCornerInDevicePixels) {
   ASSERT_NE(on_this_screen, places.end())
       << "run on a 1280 x 1024 or a 2560 x 1600 screen, not " << root.first << " x " << root.second;
   for (const auto& [kind, x, y] : on_this_screen->second) {
-    const auto screen = testing::client_area_on_screen(shown(kind));
+    const auto screen = testing::client_area_on_screen(shown_at_scale_two(kind));
     EXPECT_EQ(screen.get_x(), x) << core::window_kind_name(kind);
     EXPECT_EQ(screen.get_y(), y) << core::window_kind_name(kind);
   }
@@ -87,7 +72,7 @@ TEST_F(ScaleTest, WindowsLieTwiceAsFarFromTheCornerInDevicePixels) {
 
 TEST_F(ScaleTest, AWindowKeepsItsLogicalSize) {
   // The settings dialog fits the test screen (1280 x 1024, 640 x 512 logical pixels) whole.
-  auto& dialog = shown(WindowKind::HomeSettings);
+  auto& dialog = shown_at_scale_two(WindowKind::HomeSettings);
   const auto& form = dialog.controls().form();
   EXPECT_EQ(dialog.get_width(), to_pixels(form.client_width));
   EXPECT_EQ(dialog.get_height(), to_pixels(form.client_height));

@@ -3,46 +3,37 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "browser_window.h"
 #include "home_page_file.h"
 #include "notice_pages.h"
 #include "request_address.h"
-#include "support/fake_engine.h"
 #include "support/main_loop.h"
 #include "support/scratch.h"
 #include "support/stand_in_resolver.h"
+#include "support/window_test.h"
 #include "translator.h"
-#include "windows.h"
 
 namespace brivane {
 namespace {
 
 using core::Service;
 using core::WindowKind;
-using testing::FakeEngine;
 using Calls = std::vector<std::string>;
 
 constexpr WindowKind kBrowserKinds[] = {WindowKind::Main, WindowKind::Results,
                                         WindowKind::Translation};
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testing::in_scratch(core::home_page_path()));
     ASSERT_EQ(core::save_home_page("home.example.test"), core::SaveOutcome::Saved);
   }
-  void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
-  }
 
-  ui::BrowserWindow& window(WindowKind kind) { return windows->browser(kind); }
-  FakeEngine& engine(WindowKind kind) { return dynamic_cast<FakeEngine&>(window(kind).engine()); }
-  ui::FormLayout& controls(WindowKind kind) { return window(kind).controls(); }
   std::string label(WindowKind kind, const char* name) {
     return controls(kind).label(name).get_text();
   }
@@ -50,14 +41,6 @@ class SearchTest : public ::testing::Test {
     window(kind).close();
     testing::drain_main_loop();
   }
-  void forget_calls() {
-    for (WindowKind kind : kBrowserKinds) {
-      if (windows->find(kind)) {
-        engine(kind).calls.clear();
-      }
-    }
-  }
-  bool shown(WindowKind kind) { return windows->find(kind) && window(kind).get_visible(); }
   // What the window's page was asked to load, leaving out what it was readied for.
   Calls loads(WindowKind kind) {
     Calls found;
@@ -78,8 +61,6 @@ class SearchTest : public ::testing::Test {
   // No name is looked up in the DNS or the machine's hosts file: those the tests do not give
   // are not found.
   testing::StandInResolver resolver;
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
 };
 
 struct StripCase {
@@ -119,7 +100,7 @@ TEST_F(SearchTest, EverySearchButtonAndEnterKeySendsThatWindowsWordsToTheResults
                          (by_enter ? box : button) + " of " +
                          std::string(core::window_kind_name(from));
         EXPECT_EQ(engine(WindowKind::Results).calls, Calls{"navigate " + expected(words)}) << how;
-        EXPECT_TRUE(shown(WindowKind::Results)) << how;
+        EXPECT_TRUE(on_screen(WindowKind::Results)) << how;
         EXPECT_EQ(controls(from).entry(box).get_text().raw(), words) << "the box keeps its words";
         for (WindowKind other : {WindowKind::Main, WindowKind::Translation}) {
           EXPECT_TRUE(engine(other).calls.empty()) << how << " touched another window's page";
@@ -141,7 +122,7 @@ TEST_F(SearchTest, AResultsWindowCreatedByASearchStartsLoadingWhileHidden) {
   ASSERT_EQ(windows->find(WindowKind::Results), nullptr);
   testing::click(controls(WindowKind::Main).button("Command10"));
   EXPECT_EQ(engine(WindowKind::Results).shown_at_navigate, std::vector<bool>{false});
-  EXPECT_TRUE(shown(WindowKind::Results));
+  EXPECT_TRUE(on_screen(WindowKind::Results));
 
   testing::click(controls(WindowKind::Main).button("Command10"));
   EXPECT_EQ(engine(WindowKind::Results).shown_at_navigate, (std::vector<bool>{false, true}))
@@ -242,7 +223,7 @@ TEST_F(SearchTest, ASearchChosenFromThePagesMenuRunsAsItsButtonWithTheWordsTyped
       engine(from).choose_selection_search(index, words);
       EXPECT_EQ(loads(WindowKind::Results), typed) << names[index] << " on " << where;
       EXPECT_EQ(controls(from).entry(box).get_text().raw(), words) << "the words are in the box";
-      EXPECT_TRUE(shown(WindowKind::Results));
+      EXPECT_TRUE(on_screen(WindowKind::Results));
       for (WindowKind other : {WindowKind::Main, WindowKind::Translation}) {
         EXPECT_TRUE(engine(other).calls.empty())
             << names[index] << " on " << where << " touched another window's page";
@@ -290,7 +271,7 @@ TEST_F(SearchTest, TheBlankLabelRecreatesAClosedMainWindowHidden) {
   close(WindowKind::Main);
   press_blank_label(controls(WindowKind::Translation).label("Label1"));
   ASSERT_NE(windows->find(WindowKind::Main), nullptr);
-  EXPECT_FALSE(shown(WindowKind::Main));
+  EXPECT_FALSE(on_screen(WindowKind::Main));
   EXPECT_EQ(label(WindowKind::Main, "Label2"), "&lr=lang_ja");
 }
 
@@ -309,7 +290,7 @@ TEST_F(SearchTest, TranslateFromTheMainOrResultsWindowShowsTheAnswerInTheTransla
               (Calls{"navigate http://home.example.test",
                      "navigate " + core::translation_request("http://example.com/a?b=1&c=2")}))
         << "the new window's load step runs first; the translation replaces it";
-    EXPECT_TRUE(shown(WindowKind::Translation));
+    EXPECT_TRUE(on_screen(WindowKind::Translation));
     EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
 
     forget_calls();
@@ -371,7 +352,7 @@ TEST_F(SearchTest, TranslateSendsNoPasswordAndShowsWhyItSendsNothingForAnUnreach
                   core::translation_refused_page(refused_address, refusal))
             << core::window_kind_name(from) << " " << box;
       }
-      EXPECT_TRUE(shown(WindowKind::Translation)) << core::window_kind_name(from);
+      EXPECT_TRUE(on_screen(WindowKind::Translation)) << core::window_kind_name(from);
       if (from != WindowKind::Translation) {
         EXPECT_TRUE(engine(from).calls.empty()) << "the source window keeps its page";
       }
@@ -440,7 +421,7 @@ TEST_F(SearchTest, TranslateRefusesANameTheSystemPlacesOnThisComputerOrTheUsersN
                 Calls{"navigate " + core::translation_request(address)})
           << box;
     }
-    EXPECT_TRUE(shown(WindowKind::Translation)) << box;
+    EXPECT_TRUE(on_screen(WindowKind::Translation)) << box;
   }
 
   // An address decides by itself: nothing is asked, and it goes at once.
@@ -497,28 +478,32 @@ TEST_F(SearchTest, WhatTheTranslationWindowDoesNextDropsATranslationWaitingForIt
     // Past the proxy settings: the translation waits for the resolver.
     ASSERT_TRUE(testing::run_until([this, asked] { return resolver.asked.size() > asked; }));
   };
-  const auto after_the_deadline = [] {
-    testing::run_for(ui::kHostNameCheckDeadline + std::chrono::milliseconds(500));
+  // Until past the moment the dropped translation would have gone, `unchanged` holds.
+  const auto holds_past_the_deadline = [](const std::function<bool()>& unchanged) {
+    return testing::holds_for(unchanged,
+                              ui::kHostNameCheckDeadline + std::chrono::milliseconds(500));
+  };
+  const auto translation_calls_stay = [&](const Calls& expected) {
+    return holds_past_the_deadline(
+        [&] { return engine(WindowKind::Translation).calls == expected; });
   };
 
   window(WindowKind::Translation);  // obtained first: its load step is not among the calls
   translate_slow_page();
   testing::click(controls(WindowKind::Translation).button("Command4"));
-  after_the_deadline();
-  EXPECT_EQ(engine(WindowKind::Translation).calls, Calls{"stop"}) << "Stop";
+  EXPECT_TRUE(translation_calls_stay(Calls{"stop"}))
+      << "Stop: " << ::testing::PrintToString(engine(WindowKind::Translation).calls);
 
   translate_slow_page();
   controls(WindowKind::Main).entry("Text1").set_text("http://93.184.216.34/");
   testing::click(controls(WindowKind::Main).button("Command7"));
-  after_the_deadline();
-  EXPECT_EQ(engine(WindowKind::Translation).calls,
-            Calls{"navigate " + core::translation_request("http://93.184.216.34/")})
-      << "a newer translation";
+  EXPECT_TRUE(translation_calls_stay(
+      Calls{"navigate " + core::translation_request("http://93.184.216.34/")}))
+      << "a newer translation: " << ::testing::PrintToString(engine(WindowKind::Translation).calls);
 
   translate_slow_page();
   close(WindowKind::Translation);
-  after_the_deadline();
-  EXPECT_EQ(windows->find(WindowKind::Translation), nullptr)
+  EXPECT_TRUE(holds_past_the_deadline([&] { return !exists(WindowKind::Translation); }))
       << "a closed translation window came back for a translation it had dropped";
   EXPECT_EQ(resolver.cancelled, (Calls(3, "slow.example.org")));
 }

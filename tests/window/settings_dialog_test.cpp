@@ -8,14 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "browser_window.h"
 #include "home_page_file.h"
 #include "settings_dialog.h"
-#include "support/fake_engine.h"
 #include "support/files.h"
 #include "support/main_loop.h"
 #include "support/ordinary_user.h"
-#include "windows.h"
+#include "support/window_test.h"
 
 namespace brivane {
 namespace {
@@ -24,15 +22,14 @@ using core::WindowKind;
 namespace fs = std::filesystem;
 using testing::file_bytes;
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public testing::WindowTest {
  protected:
   void SetUp() override {
     testing::remove_in_scratch(core::home_page_path().parent_path());
     windows->show(WindowKind::Main);
   }
   void TearDown() override {
-    windows.reset();
-    testing::drain_main_loop();
+    WindowTest::TearDown();
     fs::permissions(core::home_page_path().parent_path(), fs::perms::owner_all,
                     fs::perm_options::add, error_);
   }
@@ -41,7 +38,7 @@ class SettingsDialogTest : public ::testing::Test {
     return dynamic_cast<ui::SettingsDialog*>(windows->find(WindowKind::HomeSettings));
   }
   ui::SettingsDialog& open_from(WindowKind kind) {
-    testing::click(windows->browser(kind).controls().button("Command8"));
+    testing::click(controls(kind).button("Command8"));
     EXPECT_NE(dialog(), nullptr);
     return *dialog();
   }
@@ -56,8 +53,6 @@ class SettingsDialogTest : public ::testing::Test {
     std::ofstream(core::home_page_path(), std::ios::binary) << bytes;
   }
 
-  std::unique_ptr<app::Windows> windows =
-      std::make_unique<app::Windows>(testing::fake_engines(), [] {});
   std::error_code error_;
 };
 
@@ -126,14 +121,13 @@ TEST_F(SettingsDialogTest, SaveWritesTheBoxTextUnchangedInCodePage932) {
 }
 
 TEST_F(SettingsDialogTest, SavingChangesNoBrowserWindowUntilHomeIsClicked) {
-  auto& main_engine =
-      dynamic_cast<testing::FakeEngine&>(windows->browser(WindowKind::Main).engine());
+  auto& main_engine = engine(WindowKind::Main);
   main_engine.calls.clear();
   open_from(WindowKind::Main);
   address_box().set_text("new.example.test");
   save();
   EXPECT_TRUE(main_engine.calls.empty());
-  testing::click(windows->browser(WindowKind::Main).controls().button("Command6"));
+  testing::click(controls(WindowKind::Main).button("Command6"));
   EXPECT_EQ(main_engine.calls, std::vector<std::string>{"navigate http://new.example.test"});
 }
 
