@@ -23,9 +23,9 @@ namespace brivane::engine {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::holds_for;
 using testing::html_page;
 using testing::PageServer;
-using testing::run_for;
 using testing::run_until;
 
 // A button filling the top-left 400 x 300 pixels of the page. A click titles the page
@@ -117,10 +117,14 @@ TEST_F(ServedPageTest, NewWindowsThePageMayNotOpenNeverLoad) {
     if (!onclick.empty()) {
       ASSERT_TRUE(click_until([&] { return title() == "clicked"; })) << name;
     }
-    run_for(1500ms);
-    EXPECT_EQ(title(), shown_title) << name;
-    EXPECT_EQ(engine_->location_url(), server_.url(path)) << name;
-    EXPECT_EQ(server_.requests("/popped"), 0) << name;
+    EXPECT_TRUE(holds_for(
+        [&] {
+          return title() == shown_title && engine_->location_url() == server_.url(path) &&
+                 server_.requests("/popped") == 0;
+        },
+        1500ms))
+        << name << ": \"" << title() << "\" at " << engine_->location_url() << ", /popped asked "
+        << server_.requests("/popped") << " times";
   }
 }
 
@@ -186,10 +190,14 @@ TEST_F(ServedPageTest, AFrameOfAnotherSiteCannotOpenAPageInTheWindow) {
   ASSERT_TRUE(run_until([&] { return other_site_.requests("/frame") == 1; }));
   // The frame tells the page around it when the click has reached it.
   ASSERT_TRUE(click_until([&] { return title() == "frame clicked"; }));
-  run_for(1500ms);
-  EXPECT_EQ(title(), "frame clicked");
-  EXPECT_EQ(server_.requests("/popped"), 0);
-  EXPECT_EQ(engine_->location_url(), server_.url("/framed"));
+  EXPECT_TRUE(holds_for(
+      [&] {
+        return title() == "frame clicked" && server_.requests("/popped") == 0 &&
+               engine_->location_url() == server_.url("/framed");
+      },
+      1500ms))
+      << "\"" << title() << "\" at " << engine_->location_url() << ", /popped asked "
+      << server_.requests("/popped") << " times";
 }
 
 // A frame of the page's own site, sandboxed or not, has a click of its own, not the page's: it
@@ -231,10 +239,14 @@ TEST_F(ServedPageTest, AFrameOfTheSameSiteCannotOpenAPageInTheWindow) {
     open(path, path.substr(1));
     // The frame tells the page around it when the click has reached it.
     ASSERT_TRUE(click_until([&] { return title() == "frame clicked"; })) << name;
-    run_for(1500ms);
-    EXPECT_EQ(title(), "frame clicked") << name;
-    EXPECT_EQ(server_.requests("/popped"), 0) << name;
-    EXPECT_EQ(engine_->location_url(), server_.url(path)) << name;
+    EXPECT_TRUE(holds_for(
+        [&] {
+          return title() == "frame clicked" && server_.requests("/popped") == 0 &&
+                 engine_->location_url() == server_.url(path);
+        },
+        1500ms))
+        << name << ": \"" << title() << "\" at " << engine_->location_url() << ", /popped asked "
+        << server_.requests("/popped") << " times";
   }
 }
 
@@ -317,10 +329,16 @@ TEST_F(ServedPageTest, LinksForOtherProgramsGoToTheDesktopOnlyOnTheUsersClick) {
       EXPECT_TRUE(run_until([&] { return launcher.given() == before + given; }, 10s))
           << name << ": given " << launcher.given();
     }
-    run_for(2500ms);
-    EXPECT_EQ(launcher.given(), before + (given != nullptr ? given : "")) << name;
-    EXPECT_EQ(title(), "clicked") << name << ": no error page";
-    EXPECT_EQ(engine_->location_url(), server_.url(path)) << name;
+    // Nothing more goes to the desktop, and no error page comes.
+    const std::string all_given = before + (given != nullptr ? given : "");
+    EXPECT_TRUE(holds_for(
+        [&] {
+          return launcher.given() == all_given && title() == "clicked" &&
+                 engine_->location_url() == server_.url(path);
+        },
+        2500ms))
+        << name << ": given " << launcher.given() << "; \"" << title() << "\" at "
+        << engine_->location_url();
   }
 }
 
@@ -354,40 +372,51 @@ TEST_F(ServedPageTest, ALoadStoppedBeforeItCommitsLeavesTheShownAddress) {
   engine_->navigate(server_.url("/slow"));
   ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1; }));
   engine_->stop();
-  run_for(300ms);
-  EXPECT_EQ(engine_->location_url(), server_.url("/start"));
-  EXPECT_EQ(title(), "start");
+  ASSERT_TRUE(run_until([&] { return !loading(); }));
+  EXPECT_TRUE(holds_for(
+      [&] { return engine_->location_url() == server_.url("/start") && title() == "start"; },
+      300ms))
+      << "\"" << title() << "\" at " << engine_->location_url();
 
   // The page itself starts a load and stops it before anything arrives.
   server_.on("/faker",
              {button_page("faker", "location.href='/slow'; setTimeout(() => window.stop(), 10)")});
   open("/faker", "faker");
   ASSERT_TRUE(click_until([&] { return server_.requests("/slow") >= 2; }));
-  run_for(500ms);
-  EXPECT_EQ(engine_->location_url(), server_.url("/faker"));
+  EXPECT_TRUE(holds_for([&] { return engine_->location_url() == server_.url("/faker"); }, 500ms))
+      << engine_->location_url();
   server_.finish_slow_pages();
 }
 
 // Pages that would hold the window; each time the user's next navigation must get through
-// within a few seconds.
+// within a few seconds. A dialog loop holds the window once its dialog is up; another page adds
+// " holds" to its title, then starts its loop on the next turn (the title reaches the window
+// only while the page's script lets go).
 TEST_F(ServedPageTest, APageThatHoldsTheWindowNeverBlocksTheUsersNextPage) {
   const struct {
     const char* name;
     std::string script;
+    bool dialog;
   } cases[] = {
-      {"an alert loop", "setTimeout(() => { for (;;) alert('again'); }, 50)"},
-      {"a confirm loop", "setTimeout(() => { for (;;) confirm('again?'); }, 50)"},
-      {"a prompt loop", "setTimeout(() => { for (;;) prompt('again?'); }, 50)"},
-      {"a busy script", "setTimeout(() => { for (;;) {} }, 50)"},
-      {"a print loop", "setTimeout(() => { for (;;) print(); }, 50)"},
+      {"an alert loop", "setTimeout(() => { for (;;) alert('again'); }, 50)", true},
+      {"a confirm loop", "setTimeout(() => { for (;;) confirm('again?'); }, 50)", true},
+      {"a prompt loop", "setTimeout(() => { for (;;) prompt('again?'); }, 50)", true},
+      {"a busy script", "setTimeout(() => holds(() => { for (;;) {} }), 50)", false},
+      {"a print loop", "setTimeout(() => holds(() => { for (;;) print(); }), 50)", false},
   };
   int n = 0;
-  for (const auto& [name, script] : cases) {
+  for (const auto& [name, script, dialog] : cases) {
     const std::string path = "/holder" + std::to_string(++n);
-    server_.on(path, {html_page(path.substr(1), "<script>" + script + "</script>")});
+    server_.on(path, {html_page(path.substr(1),
+                                "<script>const holds = then => { document.title += ' holds';"
+                                " setTimeout(then); };" +
+                                    script + "</script>")});
     engine_->navigate(server_.url(path));
-    ASSERT_TRUE(run_until([&] { return title() == path.substr(1); })) << name;
-    run_for(1s);
+    ASSERT_TRUE(run_until([&] {
+      return dialog
+                 ? title() == path.substr(1) && testing::page_dialog_shown(engine_->widget().gobj())
+                 : title() == path.substr(1) + " holds";
+    })) << name;
 
     const auto asked = std::chrono::steady_clock::now();
     engine_->navigate(server_.url("/start"));

@@ -36,9 +36,9 @@ namespace brivane::engine {
 namespace {
 
 using namespace std::chrono_literals;
+using brivane::testing::holds_for;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
-using brivane::testing::run_for;
 using brivane::testing::run_until;
 
 using testing::encoded;
@@ -165,9 +165,9 @@ TEST_F(JapanesePagesTest, EachPageIsReadInItsLabelOrInTheCharsetItsBytesAreIn) {
     ASSERT_TRUE(run_until([&] { return commits_ == (read_twice ? 2 : 1) && !loading(); }))
         << commits_ << " loads";
     // Nothing more happens: no third reading, no reading again of a labeled page.
-    run_for(300ms);
-    EXPECT_EQ(commits_, read_twice ? 2 : 1);
-    EXPECT_EQ(server_.requests(path), 1);
+    EXPECT_TRUE(holds_for(
+        [&] { return commits_ == (read_twice ? 2 : 1) && server_.requests(path) == 1; }, 300ms))
+        << commits_ << " loads, " << server_.requests(path) << " requests";
     EXPECT_EQ(run_script("document.characterSet"), row.read_as);
     const std::string sample = run_script("document.getElementById('sample').textContent");
     if (row.reads_right) {
@@ -274,9 +274,8 @@ TEST_F(JapanesePagesTest, AnUnlabeledPageIsReadAgainFromTheBytesReceivedWithoutF
 
     engine_->navigate(address);
     ASSERT_TRUE(run_until([&] { return commits_ == 2 && !loading(); })) << commits_ << " loads";
-    run_for(500ms);
-    EXPECT_EQ(commits_, 2);
-    EXPECT_EQ(once.requests(path), 1);
+    EXPECT_TRUE(holds_for([&] { return commits_ == 2 && once.requests(path) == 1; }, 500ms))
+        << commits_ << " loads, " << once.requests(path) << " requests";
     EXPECT_EQ(run_script("document.characterSet"), "EUC-JP");
     EXPECT_EQ(run_script("document.body.textContent.trim()"), kSample);
     EXPECT_EQ(string_property("uri"), address);
@@ -319,9 +318,8 @@ TEST_F(JapanesePagesTest, AnUnlabeledPageWhoseServerGivesItRulesIsLeftAsFirstRea
     commits_ = 0;
     engine_->navigate(server_.url(path));
     ASSERT_TRUE(shows("ruled"));
-    run_for(500ms);
-    EXPECT_EQ(commits_, 1);
-    EXPECT_EQ(server_.requests(path), 1);
+    EXPECT_TRUE(holds_for([&] { return commits_ == 1 && server_.requests(path) == 1; }, 500ms))
+        << commits_ << " loads, " << server_.requests(path) << " requests";
     EXPECT_EQ(run_script("document.characterSet"), "Shift_JIS");
     const bool scripts_barred = std::string(name) == "Content-Security-Policy";
     EXPECT_EQ(run_script("String(window.scriptRan === true)"), scripts_barred ? "false" : "true");
@@ -341,9 +339,8 @@ TEST_F(JapanesePagesTest, AnAnswerToAFormSentWithPostIsNeverReadAgain) {
   commits_ = 0;
   run_script("document.forms[0].submit()");
   ASSERT_TRUE(shows("answer"));
-  run_for(1s);
-  EXPECT_EQ(server_.requests("/answer"), 1);
-  EXPECT_EQ(commits_, 1);
+  EXPECT_TRUE(holds_for([&] { return server_.requests("/answer") == 1 && commits_ == 1; }, 1s))
+      << commits_ << " loads, " << server_.requests("/answer") << " requests";
   EXPECT_EQ(run_script("document.characterSet"), "Shift_JIS");
 
   // The same page fetched with GET is read again as usual.
@@ -555,8 +552,10 @@ TEST_F(JapanesePagesTest, TheGenericFamiliesAndTheWindowsFacesPagesNameAreDrawnI
   server_.on("/faces", {faces_page(cases)});
   engine_->navigate(server_.url("/faces"));
   ASSERT_TRUE(shows("faces"));
-  ASSERT_EQ(run_script("document.fonts.ready.then(() => 'ready'); 'asked'"), "asked");
-  run_for(300ms);
+  // The page titles itself once its fonts are in.
+  ASSERT_EQ(run_script("document.fonts.ready.then(() => document.title = 'fonts ready'); 'asked'"),
+            "asked");
+  ASSERT_TRUE(run_until([&] { return title() == "fonts ready"; })) << title();
 
   gchar** lines = g_strsplit(run_script(kMeasureFaces).c_str(), "\n", -1);
   std::vector<std::pair<std::string, std::string>> measured;  // family, measures
@@ -759,8 +758,7 @@ TEST_F(JapanesePagesTest, EachLoadFailureShowsItsJapanesePageAndKeepsTheFailedAd
 
     engine_->navigate(row.typed);
     ASSERT_TRUE(shows(row.title)) << "title: " << title();
-    run_for(200ms);
-    EXPECT_EQ(title(), row.title);
+    EXPECT_TRUE(holds_for([&] { return title() == row.title; }, 200ms)) << title();
     EXPECT_EQ(engine_->location_url(), row.address);
     ASSERT_FALSE(statuses_.empty());
     EXPECT_EQ(statuses_.back(), row.address);

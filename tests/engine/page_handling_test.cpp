@@ -40,11 +40,11 @@ using brivane::testing::attachment;
 using brivane::testing::drain_main_loop;
 using brivane::testing::entries;
 using brivane::testing::file_bytes;
+using brivane::testing::holds_for;
 using brivane::testing::html_page;
 using brivane::testing::move_pointer;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
-using brivane::testing::run_for;
 using brivane::testing::run_until;
 
 // An HTTP server on 127.0.0.1 that starts a download, sends a little of it and keeps the
@@ -249,9 +249,10 @@ TEST_F(PageHandlingTest, AScriptOpeningAnEmptyWindowLeavesThePageAlone) {
   ASSERT_TRUE(shows("start"));
 
   run_script("window.open(); 'done'");
-  run_for(500ms);
-  EXPECT_EQ(title(), "start");
-  EXPECT_EQ(engine_->location_url(), server_.url("/start"));
+  EXPECT_TRUE(holds_for(
+      [&] { return title() == "start" && engine_->location_url() == server_.url("/start"); },
+      500ms))
+      << "\"" << title() << "\" at " << engine_->location_url();
 }
 
 // --- Forms sent again ---------------------------------------------------------------------
@@ -294,10 +295,14 @@ TEST_F(FormTest, RefreshSendsAFormAgainOnlyWhenTheUserSaysSo) {
     ASSERT_TRUE(testing::answer_page_dialog(page_area(), send));
     if (!send) {
       EXPECT_TRUE(run_until([&] { return !loading(); }));
-      run_for(300ms);
-      EXPECT_EQ(server_.requests("/posted"), sent) << "cancelled";
-      EXPECT_EQ(engine_->location_url(), server_.url("/posted"));
-      EXPECT_EQ(title(), "posted");
+      EXPECT_TRUE(holds_for(
+          [&] {
+            return server_.requests("/posted") == sent &&
+                   engine_->location_url() == server_.url("/posted") && title() == "posted";
+          },
+          300ms))
+          << "cancelled: " << server_.requests("/posted") << " forms sent, \"" << title()
+          << "\" at " << engine_->location_url();
     }
   }
   EXPECT_TRUE(shows("posted"));
@@ -475,9 +480,11 @@ TEST_F(DownloadTest, APageStartingDownloadsOnItsOwnGetsOne) {
   server_.on("/dropper", {html_page("dropper", frames)});
   engine_->navigate(server_.url("/dropper"));
   ASSERT_TRUE(shows("dropper"));
-  ASSERT_TRUE(run_until([&] { return !entries(downloads()).empty(); }));
-  run_for(1500ms);
-  EXPECT_EQ(entries(downloads()).size(), 1u);
+  // Once the one download is saved, no other file comes.
+  ASSERT_TRUE(run_until([&] { return notice_text().starts_with("保存しました: "); }))
+      << notice_text();
+  EXPECT_TRUE(holds_for([&] { return entries(downloads()).size() == 1u; }, 1500ms))
+      << entries(downloads()).size() << " downloads";
 }
 
 // A page that loads itself again and again, starting a download from a hidden frame each time,
@@ -489,8 +496,8 @@ TEST_F(DownloadTest, APageReloadingItselfGetsThreeDownloadsAMinute) {
                                      "<script>setTimeout(() => location.reload(), 400)</script>")});
   engine_->navigate(server_.url("/reloader"));
   ASSERT_TRUE(run_until([&] { return server_.requests("/again.bin") >= 10; }, 30s));
-  run_for(500ms);
-  EXPECT_EQ(entries(downloads()).size(), 3u);
+  EXPECT_TRUE(holds_for([&] { return entries(downloads()).size() == 3u; }, 500ms))
+      << entries(downloads()).size() << " downloads";
   // The refused ones are not reported as failures, which would push the saved ones off the
   // notice.
   const std::string notices = testing::text_in(engine_->widget().gobj());
@@ -547,10 +554,11 @@ TEST_F(DownloadTest, ALaterDownloadNeverHidesAnEarlierFailure) {
     texts.push_back(gtk_label_get_text(GTK_LABEL(label)));
   }
   EXPECT_THAT(texts, ::testing::Contains("ダウンロードできませんでした: broken.bin"));
-  // The saved line goes by itself; the failure stays until the user closes it.
-  run_for(PageNotice::kShownFor + 1s);
+  // The saved line goes by itself; the failure, shown before it, stays until the user closes it.
+  EXPECT_TRUE(run_until([&] { return notice_text() == "ダウンロードできませんでした: broken.bin"; },
+                        PageNotice::kShownFor + 5s))
+      << notice_text();
   EXPECT_TRUE(notice_shown());
-  EXPECT_EQ(notice_text(), "ダウンロードできませんでした: broken.bin");
 }
 
 TEST_F(DownloadTest, TheNoticeGoesAwayByItself) {
@@ -608,8 +616,8 @@ TEST_F(PageHandlingTest, AKilledPageIsReloadedOnceThenAQuickSecondKillShowsANoti
 
 TEST_F(PageHandlingTest, AKilledBlankViewStaysBlankAndCarriesOn) {
   webkit_web_view_terminate_web_process(view_);
-  run_for(300ms);
-  EXPECT_EQ(engine_->location_url(), "");
+  EXPECT_TRUE(holds_for([&] { return engine_->location_url().empty(); }, 300ms))
+      << engine_->location_url();
   engine_->navigate(server_.url("/page"));
   EXPECT_TRUE(shows("page"));
 }
@@ -692,10 +700,10 @@ TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheH
 
   // Loading it again changes nothing.
   engine_->refresh();
-  run_for(500ms);
+  EXPECT_TRUE(holds_for([&] { return secure.all_requests() == 0 && failures.count() == 0; }, 500ms))
+      << secure.all_requests() << " requests reached the server; WebKit's own error page was "
+      << "asked for: " << failures.errors();
   EXPECT_TRUE(shows("安全に接続できません"));
-  EXPECT_EQ(secure.all_requests(), 0);
-  EXPECT_EQ(failures.count(), 0) << "WebKit's own error page was asked for: " << failures.errors();
 }
 
 // --- Permissions and the page's own dialogs ----------------------------------------------
@@ -834,8 +842,10 @@ TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
   engine_->navigate(server_.url("/start"));
   ASSERT_TRUE(shows("start"));
   ASSERT_TRUE(move_pointer(300, 400));
-  run_for(300ms);
-  EXPECT_NE(pointer_cursor(window_), "progress");
+  ASSERT_TRUE(run_until([&] {
+    return (gtk_widget_get_state_flags(GTK_WIDGET(view_)) & GTK_STATE_FLAG_PRELIGHT) != 0;
+  })) << "the pointer never came over the page";
+  EXPECT_TRUE(holds_for([&] { return pointer_cursor(window_) != "progress"; }, 300ms));
 
   engine_->navigate(server_.url("/slow"));
   ASSERT_TRUE(run_until([&] { return server_.requests("/slow") == 1; }));
@@ -843,8 +853,8 @@ TEST_F(PageHandlingTest, ThePointerOverThePageIsBusyWhileItLoads) {
       << pointer_cursor(window_);
   // Moving over the page while it loads keeps it busy.
   ASSERT_TRUE(move_pointer(320, 420));
-  run_for(300ms);
-  EXPECT_EQ(pointer_cursor(window_), "progress");
+  EXPECT_TRUE(holds_for([&] { return pointer_cursor(window_) == "progress"; }, 300ms))
+      << pointer_cursor(window_);
 
   server_.finish_slow_pages();
   ASSERT_TRUE(shows("slow"));

@@ -17,7 +17,7 @@ namespace brivane::engine {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::run_for;
+using testing::let_late_work_run;
 using testing::run_until;
 
 // How far the load the user replaces has come.
@@ -185,34 +185,48 @@ TEST_F(UserActionTest, TheAddressAskedForIsKnownUntilItsLoadEnds) {
 }
 
 // Pages that would keep the user's next page from loading. Each time the user goes on, the page
-// asked for must come, soon, and the one left must be gone with whatever it had up.
+// asked for must come, soon, and the one left must be gone with whatever it had up. A page
+// holds once its dialog is up, or once it has added " holds" to its title, its flood or its
+// handler set up.
 TEST_F(UserActionTest, ThePageTheUserAsksForWinsOverWhatThePageDoes) {
   const struct {
     const char* name;
     std::string script;
+    bool dialog;  // it holds once its dialog is up
   } cases[] = {
       {"an alert left open",
-       "setTimeout(() => { alert('hello'); navigator.sendBeacon('/answered?alert'); }, 50)"},
+       "setTimeout(() => { alert('hello'); navigator.sendBeacon('/answered?alert'); }, 50)", true},
       {"a prompt left unanswered",
        "setTimeout(() => { const r = prompt('name?', 'x');"
-       " navigator.sendBeacon('/answered?' + r); }, 50)"},
+       " navigator.sendBeacon('/answered?' + r); }, 50)",
+       true},
       {"a flood of address changes",
-       "let n = 0; setInterval(() => { for (let i = 0; i < 100; ++i) location.hash = ++n; }, 0)"},
+       "let n = 0; setInterval(() => { for (let i = 0; i < 100; ++i) location.hash = ++n;"
+       " if (n === 100) holds(); }, 0)",
+       false},
       {"a busy handler on leaving",
        "addEventListener('pagehide', () => { const t = Date.now();"
-       " while (Date.now() - t < 20000) {} })"},
+       " while (Date.now() - t < 20000) {} }); holds()",
+       false},
       {"a busy handler on unloading",
        "addEventListener('unload', () => { const t = Date.now();"
-       " while (Date.now() - t < 20000) {} })"},
+       " while (Date.now() - t < 20000) {} }); holds()",
+       false},
   };
   int n = 0;
-  for (const auto& [name, script] : cases) {
+  for (const auto& [name, script, dialog] : cases) {
     SCOPED_TRACE(name);
     const std::string path = "/holder" + std::to_string(++n);
-    server_.on(path, {testing::html_page(path.substr(1), "<script>" + script + "</script>")});
+    server_.on(path, {testing::html_page(path.substr(1),
+                                         "<script>const holds = () => document.title += ' holds';" +
+                                             script + "</script>")});
+    const auto holding = [&] {
+      return dialog
+                 ? title() == path.substr(1) && testing::page_dialog_shown(engine_->widget().gobj())
+                 : title() == path.substr(1) + " holds";
+    };
     engine_->navigate(server_.url(path));
-    ASSERT_TRUE(run_until([&] { return title() == path.substr(1); }));
-    run_for(500ms);
+    ASSERT_TRUE(run_until(holding)) << title();
 
     // Each way of going on, in turn, from the same page.
     const std::string next = "/next" + std::to_string(n);
@@ -226,10 +240,12 @@ TEST_F(UserActionTest, ThePageTheUserAsksForWinsOverWhatThePageDoes) {
     // Nothing of the page left stands over the next one.
     EXPECT_FALSE(testing::page_dialog_shown(engine_->widget().gobj()));
 
-    // Back to the page, which starts again, and away from it once more.
+    // Back to the page, and away from it once more. The view may show it again as it was left
+    // (its dialog answered) rather than start it again: its title says it is back.
     engine_->go_back();
-    EXPECT_TRUE(run_until([&] { return title() == path.substr(1); }, 10s)) << title();
-    run_for(500ms);
+    EXPECT_TRUE(run_until(
+        [&] { return !loading() && title() == path.substr(1) + (dialog ? "" : " holds"); }, 10s))
+        << title();
     engine_->navigate(server_.url(next));
     EXPECT_TRUE(shows(next.substr(1), 15s));
   }
@@ -246,13 +262,19 @@ TEST_F(UserActionTest, AnEngineEndedRightAfterThePageDroppedTheUsersLoadLeavesNo
                                            " i < 100; ++i) location.hash = ++n; }, 0)</script>")});
   engine_->navigate(server_.url("/flood"));
   ASSERT_TRUE(run_until([&] { return title() == "flood"; }));
-  run_for(300ms);
+  // The flood is under way once the page's address moves.
+  ASSERT_TRUE(run_until([&] { return string_property("uri").find('#') != std::string::npos; }));
+
+  // The flood drops the user's load within a few milliseconds: the view, which named the page
+  // asked for at once, goes back to the flooding page's address. The engine goes right after,
+  // before the watchdog's look at the drop.
   engine_->navigate(server_.url("/slow"));
-  // The flood drops the load within a few milliseconds; the engine goes before the look at it.
-  run_for(50ms);
+  ASSERT_EQ(string_property("uri"), server_.url("/slow"));
+  ASSERT_TRUE(run_until([&] { return string_property("uri") != server_.url("/slow"); }))
+      << "the page never dropped the load";
   window_.unset_child();
   engine_.reset();
-  run_for(1s);
+  let_late_work_run(1s);
   server_.finish_slow_pages();
 }
 

@@ -9,6 +9,7 @@
 #include <libsoup/soup.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +32,12 @@ namespace brivane::engine {
 namespace {
 
 using namespace std::chrono_literals;
+using brivane::testing::holds_for;
 using brivane::testing::html_page;
+using brivane::testing::let_late_work_run;
 using brivane::testing::move_pointer;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
-using brivane::testing::run_for;
 using brivane::testing::run_until;
 using ::testing::Contains;
 using ::testing::Field;
@@ -167,20 +169,27 @@ TEST_F(WebKitEngineTest, APreparedViewStartsItsPageProcessAheadAndThePageUsesIt)
   ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
   const std::set<int> prepared = started();
   engine_->prepare_for(server_.url("/other"));
-  run_for(500ms);
+  EXPECT_TRUE(holds_for(
+      [&] {
+        return engine_->location_url().empty() && notices_.empty() && server_.all_requests() == 0;
+      },
+      500ms))
+      << "nothing is shown, reported or asked for while nothing is shown: at \""
+      << engine_->location_url() << "\", " << notices_.size() << " notices, "
+      << server_.all_requests() << " requests";
+  // Page processes fork helpers that bear their name for a moment: the processes are counted
+  // once the time is up.
   EXPECT_EQ(started(), prepared) << "a view is prepared once";
-  EXPECT_EQ(engine_->location_url(), "");
-  EXPECT_TRUE(notices_.empty()) << "nothing to report while nothing is shown";
-  EXPECT_EQ(server_.all_requests(), 0);
 
   engine_->navigate(server_.url("/page"));
   ASSERT_TRUE(shows("page"));
   EXPECT_EQ(started(), prepared) << "the page loaded on another process";
 
+  // No blank page lies behind it.
   engine_->go_back();
-  run_for(500ms);
-  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
-  EXPECT_EQ(title(), "page");
+  EXPECT_TRUE(holds_for(
+      [&] { return engine_->location_url() == server_.url("/page") && title() == "page"; }, 500ms))
+      << "\"" << title() << "\" at " << engine_->location_url();
 }
 
 // The factory readies a page view for the next engine: a view nobody takes goes again, and the
@@ -205,8 +214,15 @@ TEST_F(WebKitEngineTest, TheNextEngineTakesOverTheViewReadiedForItAndAnUnusedOne
   next->navigate(server_.url("/page"));
   ASSERT_TRUE(run_until([&] { return next->location_url() == server_.url("/page"); }, 20s));
   EXPECT_EQ(started(), readied) << "the page loaded on another process";
-  run_for(2s);
-  EXPECT_EQ(started(), readied) << "a view in use was let go";
+  // Past the time an unused view is kept, the view in use keeps its page process.
+  EXPECT_TRUE(holds_for(
+      [&] {
+        const std::set<int> now = started();
+        return std::includes(now.begin(), now.end(), readied.begin(), readied.end());
+      },
+      2s))
+      << "a view in use was let go";
+  EXPECT_EQ(started(), readied);
   window.unset_child();
 }
 
@@ -336,28 +352,34 @@ TEST_F(WebKitEngineTest, GoesBackAndForwardAcrossTwoPages) {
   // Nothing lies ahead any more: going forward again leaves the page alone.
   notices_.clear();
   engine_->go_forward();
-  run_for(500ms);
-  EXPECT_EQ(engine_->location_url(), server_.url("/other"));
-  EXPECT_EQ(title(), "other");
-  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(holds_for(
+      [&] {
+        return engine_->location_url() == server_.url("/other") && title() == "other" &&
+               notices_.empty();
+      },
+      500ms))
+      << "\"" << title() << "\" at " << engine_->location_url() << ", " << notices_.size()
+      << " notices";
 }
 
 TEST_F(WebKitEngineTest, BackAndForwardWithoutHistoryDoNothing) {
   engine_->go_back();
   engine_->go_forward();
-  run_for(300ms);
-  EXPECT_EQ(engine_->location_url(), "");
-  EXPECT_FALSE(loading());
+  EXPECT_TRUE(holds_for([&] { return engine_->location_url().empty() && !loading(); }, 300ms))
+      << engine_->location_url() << (loading() ? ", loading" : "");
 
   engine_->navigate(server_.url("/page"));
   ASSERT_TRUE(shows("page"));
   notices_.clear();
   engine_->go_back();
-  run_for(500ms);
-  EXPECT_EQ(engine_->location_url(), server_.url("/page"));
-  EXPECT_EQ(title(), "page");
-  EXPECT_EQ(server_.requests("/page"), 1);
-  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(holds_for(
+      [&] {
+        return engine_->location_url() == server_.url("/page") && title() == "page" &&
+               server_.requests("/page") == 1 && notices_.empty();
+      },
+      500ms))
+      << "\"" << title() << "\" at " << engine_->location_url() << ", " << server_.requests("/page")
+      << " requests, " << notices_.size() << " notices";
 }
 
 TEST_F(WebKitEngineTest, StopEndsASlowLoadAndThePageNeverArrives) {
@@ -371,10 +393,10 @@ TEST_F(WebKitEngineTest, StopEndsASlowLoadAndThePageNeverArrives) {
   engine_->stop();
   ASSERT_TRUE(run_until([&] { return !loading(); }));
   EXPECT_FALSE(notices_.empty());
-  run_for(500ms);
-  EXPECT_FALSE(loading());
-  EXPECT_EQ(title(), "page");
-  EXPECT_EQ(server_.requests("/slow"), 1);
+  EXPECT_TRUE(holds_for(
+      [&] { return !loading() && title() == "page" && server_.requests("/slow") == 1; }, 500ms))
+      << "\"" << title() << "\"" << (loading() ? ", loading" : "") << ", "
+      << server_.requests("/slow") << " requests for the slow page";
 }
 
 TEST_F(WebKitEngineTest, RefreshLoadsThePageAgain) {
@@ -401,8 +423,8 @@ TEST_F(WebKitEngineTest, AnUnreachableHostFailsQuietlyAndTheEngineCarriesOn) {
   const std::string unreachable = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
   engine_->navigate(unreachable);
   ASSERT_TRUE(run_until([&] { return !loading() && !notices_.empty(); }));
-  run_for(300ms);
-  EXPECT_EQ(engine_->location_url(), unreachable);
+  EXPECT_TRUE(holds_for([&] { return engine_->location_url() == unreachable; }, 300ms))
+      << engine_->location_url();
 
   engine_->navigate(server_.url("/page"));
   ASSERT_TRUE(shows("page"));
@@ -437,7 +459,7 @@ TEST_F(WebKitEngineTest, DestroyedMidLoadTheLateReplyReachesNothingAndTheViewIsF
   server_.finish_slow_pages();
   move_pointer(100, 100);
   move_pointer(300, 200);
-  run_for(500ms);
+  let_late_work_run(500ms);
 
   window_.unset_child();
   EXPECT_TRUE(run_until([&] { return !view_alive.alive(); }));
@@ -450,8 +472,8 @@ TEST_F(WebKitEngineTest, TheViewIsFreedWhenTheEngineGoesAfterTheWindowLetItGo) {
   const Liveness widget_alive(engine_->widget().gobj());
 
   window_.unset_child();
-  run_for(100ms);
-  ASSERT_TRUE(view_alive.alive()) << "the engine keeps its view alive";
+  ASSERT_TRUE(holds_for([&] { return view_alive.alive(); }, 100ms))
+      << "the engine keeps its view alive";
 
   engine_.reset();
   EXPECT_TRUE(run_until([&] { return !view_alive.alive() && !widget_alive.alive(); }));

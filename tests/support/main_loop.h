@@ -38,8 +38,9 @@ inline bool holds_for(const std::function<bool()>& condition, std::chrono::milli
   return !run_until([&] { return !condition(); }, time);
 }
 
-// Runs the main loop for `time`, so that what should not happen has had its chance.
-inline void run_for(std::chrono::milliseconds time) {
+// Runs the main loop for `time`, in which work that should be gone (a timer or a handler of an
+// object destroyed) would run if it were left: a crash or the sanitizers then show it.
+inline void let_late_work_run(std::chrono::milliseconds time) {
   run_until([] { return false; }, time);
 }
 
