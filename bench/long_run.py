@@ -36,40 +36,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import brivane_e2e as e2e  # noqa: E402 - found through the path set just above
 from process_memory import process_kind, process_tree, rollup  # noqa: E402 - beside this file
 
-# The search strip of each browser window: a service's text box and its button.
+# The search strip of each browser window: a service's text box and its button, by their names
+# in the control tables (the boxes come from the geometry the build writes from those tables).
 SERVICES = {
     "yahoo": ("Text2", "Command9", "search.yahoo.co.jp", "p"),
     "infoseek": ("Text3", "Command10", "www.infoseek.co.jp", "qt"),
     "msn": ("Text4", "Command11", "search.msn.co.jp", "q"),
 }
-STRIPS = {
-    "main": {
-        "Text2": e2e.Box(8, 216, 97, 25),
-        "Command9": e2e.Box(24, 248, 65, 41),
-        "Text3": e2e.Box(8, 296, 97, 25),
-        "Command10": e2e.Box(24, 328, 65, 41),
-        "Text4": e2e.Box(8, 376, 97, 25),
-        "Command11": e2e.Box(24, 408, 65, 41),
-    },
-    "results": {
-        "Text2": e2e.Box(0, 208, 97, 25),
-        "Command9": e2e.Box(16, 240, 65, 41),
-        "Text3": e2e.Box(0, 288, 97, 25),
-        "Command10": e2e.Box(16, 320, 65, 41),
-        "Text4": e2e.Box(8, 368, 97, 25),
-        "Command11": e2e.Box(16, 400, 65, 41),
-    },
-    "translation": {
-        "Text2": e2e.Box(8, 224, 97, 25),
-        "Command9": e2e.Box(24, 256, 65, 41),
-        "Text3": e2e.Box(8, 304, 97, 25),
-        "Command10": e2e.Box(24, 336, 65, 41),
-        "Text4": e2e.Box(8, 384, 97, 25),
-        "Command11": e2e.Box(24, 416, 65, 41),
-    },
-}
-TRANSLATE = e2e.Box(0, 152, 97, 65)  # Command7 of the main window
-SETTINGS = e2e.Box(0, 80, 97, 65)  # Command8 of the main window
+# The windows' control tables by what the run calls the windows.
+FORMS = {"main": "Form1", "results": "Form2", "translation": "Form4", "settings": "Form3"}
 TRANSLATION_HOST = "translation.infoseek.co.jp"
 
 
@@ -153,6 +128,7 @@ class LongRun:
         # sends no address of this computer.
         e2e.write_home_page_file("www.brivane-long-run.test/home.html")
         self.program = e2e.Program(program_path, self.server)
+        self.forms = e2e.forms(program_path)
         self.closer = WindowCloser()
         self.searches = 0
         self.translations = 0
@@ -173,8 +149,17 @@ class LongRun:
 
     # --- windows ---------------------------------------------------------------------------
 
-    def window(self, size, position, what):
-        # A new window is placed after it is mapped: clicks wait until it stands in its place.
+    def form(self, window):
+        return self.forms[FORMS[window]]
+
+    def window(self, what):
+        """The window `what` (main, results, translation or settings) once it is mapped and
+        stands in its place: a new window is placed after it is mapped, and clicks wait for it.
+        The settings dialog, which the system places, stands in the screen's corner without a
+        window manager."""
+        size = self.form(what).client
+        position = self.form(what).place or (0, 0)
+
         def found():
             matching = [w for w in e2e.mapped_windows() if w.size == size]
             if len(matching) == 1 and matching[0].position == position:
@@ -203,10 +188,10 @@ class LongRun:
     def search(self, window, strip, service):
         box, button, host, field = SERVICES[service]
         words = f"lr{self.searches}&{service}"
-        self.click(window, STRIPS[strip][box])
+        self.click(window, self.form(strip).boxes[box])
         e2e.xdotool("key", "--clearmodifiers", "ctrl+a")
         e2e.xdotool("type", "--delay", "20", words)
-        self.click(window, STRIPS[strip][button])
+        self.click(window, self.form(strip).boxes[button])
         request = self.server.wait_for(lambda r: r.host == host and r.value(field) == words)
         if request is None:
             self.check_running()
@@ -215,7 +200,7 @@ class LongRun:
 
     def translate(self, main):
         before = self.translations
-        self.click(main, TRANSLATE)
+        self.click(main, self.form("main").boxes["Command7"])
         arrived = e2e.poll(
             lambda: sum(r.host == TRANSLATION_HOST for r in self.server.requests()) > before
         )
@@ -225,8 +210,8 @@ class LongRun:
         self.translations += 1
 
     def settings_cycle(self, main):
-        self.click(main, SETTINGS)
-        dialog = self.window(e2e.SETTINGS_SIZE, (0, 0), "settings")
+        self.click(main, self.form("main").boxes["Command8"])
+        dialog = self.window("settings")
         self.close(dialog, "settings")
         self.settings += 1
 
@@ -234,11 +219,11 @@ class LongRun:
         """Results and translation windows open and closed once, with searches from each."""
         service = list(SERVICES)[index % 3]
         self.search(main, "main", service)
-        results = self.window(e2e.RESULTS_SIZE, (130, 192), "results")
+        results = self.window("results")
         if index < searches_per_window:
             self.search(results, "results", list(SERVICES)[(index + 1) % 3])
         self.translate(main)
-        translation = self.window(e2e.TRANSLATION_SIZE, (-52, 192), "translation")
+        translation = self.window("translation")
         if index < searches_per_window:
             self.search(translation, "translation", list(SERVICES)[(index + 2) % 3])
         self.close(translation, "translation")
@@ -289,7 +274,7 @@ def main():
     started = time.monotonic()
     ok = True
     try:
-        main_window = run.window(e2e.MAIN_SIZE, (4, 23), "main")
+        main_window = run.window("main")
         if run.server.wait_for(lambda r: r.path == "/style.css") is None:
             run.fail("the home page did not load")
         run.cycle(main_window, 0, searches_per_window)

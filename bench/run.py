@@ -51,11 +51,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import brivane_e2e as e2e  # noqa: E402 - found through the path set just above
 
-CLIENT_SIZE = (1016, 713)
-# Boxes of the main window's controls inside its client area: x, y, width, height.
-YAHOO_BUTTON = (24, 248, 65, 41)  # Command9
-TRANSLATE_BUTTON = (0, 152, 97, 65)  # Command7
-YAHOO_BOX = (8, 216, 97, 25)  # Text2
+# The main window's controls used, by their names in its control table (Form1); their boxes
+# come from the geometry the build writes from the tables beside the program.
+YAHOO_BUTTON = "Command9"
+TRANSLATE_BUTTON = "Command7"
+YAHOO_BOX = "Text2"
 # How long a user of the typed way rests between showing their intent and clicking.
 TYPING_TIME = 1.0
 # The delayed network: accepting a connection, and answering each page.
@@ -397,12 +397,12 @@ class Session:
 # --- the measured programs --------------------------------------------------------------------
 
 
-def main_window(session, timeout):
+def main_window(session, client_size, timeout):
     """Absolute position of Brivane-Web's main window client area, once it is mapped."""
 
     def found():
         windows = e2e.mapped_windows(session.env)
-        return next((window for window in windows if window.size == CLIENT_SIZE), None)
+        return next((window for window in windows if window.size == client_size), None)
 
     window = e2e.poll(found, timeout)
     if window is None:
@@ -421,6 +421,7 @@ class Subject:
     renderer: str = "default"
     network: str = "loopback"
     typed: bool = False  # the program used the typed way (see the top of this file)
+    main_form: e2e.Form | None = None  # Brivane-Web's main window, where it clicks
 
     def measure(self, session, settle, timeout):
         session.write_home_page_file(f"{HOME_HOST}/page.html")
@@ -452,15 +453,17 @@ class Subject:
             return figures
 
         if self.kind == "program":
-            x, y = main_window(session, timeout)
+            form = self.main_form
+            x, y = main_window(session, form.client, timeout)
 
-            def point_at(box):
-                e2e.xdotool("mousemove", "--sync", str(x + box[0] + box[2] // 2),
-                            str(y + box[1] + box[3] // 2), env=session.env)
+            def point_at(control):
+                centre_x, centre_y = form.boxes[control].centre()
+                e2e.xdotool("mousemove", "--sync", str(x + centre_x), str(y + centre_y),
+                            env=session.env)
 
-            def press(box):
+            def press(control):
                 # The button acts on release; the interval starts just before it is sent.
-                point_at(box)
+                point_at(control)
                 e2e.xdotool("mousedown", "1", env=session.env)
                 now = time.monotonic()
                 e2e.xdotool("mouseup", "1", env=session.env)
@@ -480,7 +483,7 @@ class Subject:
                     time.sleep(TYPING_TIME)
         else:
 
-            def press(_box):
+            def press(_control):
                 now = time.monotonic()
                 session.run_tool("kill", "-USR2", str(process.pid))
                 return now
@@ -524,6 +527,15 @@ def peers():
     return found
 
 
+def main_form(program, built):
+    """The main window of `program` as the build wrote it beside the program; a variant that
+    has none beside it (a script that execs a build) has that of the built program."""
+    try:
+        return e2e.forms(program)["Form1"]
+    except RuntimeError:
+        return e2e.forms(built)["Form1"]
+
+
 def subjects(args):
     chosen = []
     for network in args.networks:
@@ -531,13 +543,16 @@ def subjects(args):
             env = {} if renderer == "default" else {"GSK_RENDERER": renderer}
             tag = f" [{renderer}]" + ("" if network == "loopback" else f" {network}")
 
-            def add(name, kind, argv, typed=False):
-                chosen.append(Subject(name + tag, kind, argv, env, renderer, network, typed))
+            def add(name, kind, argv, typed=False, main_form=None):
+                chosen.append(
+                    Subject(name + tag, kind, argv, env, renderer, network, typed, main_form)
+                )
 
             for program in [args.program, *args.variant]:
                 name = "brivane-web" if program == args.program else os.path.basename(program)
-                add(name, "program", [program])
-                add(name + " typed", "program", [program], typed=True)
+                form = main_form(program, args.program)
+                add(name, "program", [program], main_form=form)
+                add(name + " typed", "program", [program], typed=True, main_form=form)
             if args.reference:
                 add("reference", "reference", [args.reference, "{home}"])
                 if not args.no_related:
@@ -707,6 +722,10 @@ def main():
             sys.exit(f"not an executable program: {path}")
     args.program = os.path.abspath(args.program)
     args.variant = [os.path.abspath(path) for path in args.variant]
+    try:
+        e2e.forms(args.program)
+    except RuntimeError as error:
+        sys.exit(f"{args.program}: {error}")
     if args.reference:
         args.reference = os.path.abspath(args.reference)
 

@@ -284,8 +284,11 @@ class PageWordsTest(e2e.BrowserTestCase):
 
         self.assertTrue(e2e.poll(alert_gone))
         self.focus(main)
-        # A right click on the page, whose view starts at (112, 80) of the client area.
-        e2e.xdotool("mousemove", str(main.x + 412), str(main.y + 280), "click", "3")
+        # A right click on the page, 300 pixels right of and 200 below its view's corner.
+        view = e2e.MAIN["WebBrowser1"]
+        e2e.xdotool(
+            "mousemove", str(main.x + view.x + 300), str(main.y + view.y + 200), "click", "3"
+        )
         items = e2e.poll(lambda: self.names_of_role("menu item"))
         self.assertTrue(items, self.program.report("no menu in the tree"))
         self.assertIn("再読み込み", items)

@@ -7,8 +7,10 @@ ends on 127.0.0.1 and is recorded instead of leaving the machine. Windows are fo
 clicked with xdotool and measured with xwininfo, in screen pixels.
 """
 
+import functools
 import html
 import http.server
+import json
 import os
 import re
 import shutil
@@ -27,12 +29,6 @@ PROGRAM = None  # the program under test, set by run() from the command line
 TITLE = "Brivane-Web"
 WAIT = 30.0  # seconds; generous, the machine has two cores and WebKit starts three processes
 
-# Window client sizes, which tell the windows apart (they all share one title).
-MAIN_SIZE = (1016, 713)
-RESULTS_SIZE = (1016, 724)
-TRANSLATION_SIZE = (1016, 720)
-SETTINGS_SIZE = (450, 327)
-
 
 @dataclass(frozen=True)
 class Box:
@@ -47,41 +43,75 @@ class Box:
         return (self.x + self.w // 2, self.y + self.h // 2)
 
 
-# Controls of the main window (Form1).
-MAIN = {
-    "Text1": Box(600, 24, 313, 29),
-    "Command3": Box(912, 16, 65, 41),
-    "Command1": Box(16, 8, 97, 65),
-    "Command6": Box(216, 8, 97, 65),
-    "Command8": Box(0, 80, 97, 65),
-    "Command7": Box(0, 152, 97, 65),
-    "Text2": Box(8, 216, 97, 25),
-    "Command9": Box(24, 248, 65, 41),
-    "Text3": Box(8, 296, 97, 25),
-    "Command10": Box(24, 328, 65, 41),
-    "Text4": Box(8, 376, 97, 25),
-    "Command11": Box(24, 408, 65, 41),
-    "Text5": Box(8, 456, 97, 25),
-    "Option1": Box(8, 488, 97, 17),
-    "Option2": Box(8, 504, 97, 17),
-    "Option6": Box(8, 520, 89, 17),
-    "Command12": Box(16, 536, 65, 41),
-    "Text7": Box(8, 592, 97, 25),
-    "Option3": Box(8, 624, 49, 12),
-    "Option4": Box(48, 624, 49, 17),
-    "Option5": Box(32, 640, 57, 12),
-    "Command13": Box(16, 656, 65, 41),
-}
+@dataclass(frozen=True)
+class Form:
+    """A window as its control table lays it out at 96 dpi: the client size, which tells the
+    windows apart (they all share one title), the place of the client area (None: the system
+    places the window), and each control's kind and box."""
 
-# Controls of the home page settings dialog (Form3).
-SETTINGS = {
-    "Text1": Box(104, 176, 329, 25),
-    "Option5": Box(136, 48, 137, 25),
-    "Option1": Box(136, 72, 89, 33),
-    "Option2": Box(136, 104, 97, 33),
-    "Option3": Box(136, 136, 177, 33),
-    "Command1": Box(328, 256, 89, 65),
-}
+    client: tuple
+    place: tuple | None
+    kinds: dict
+    boxes: dict
+
+
+GEOMETRY_FILE = "control_geometry.json"
+# Names the geometry file where the program under test is not the built one (an installed copy).
+GEOMETRY_VARIABLE = "BRIVANE_CONTROL_GEOMETRY"
+
+
+def geometry_path(program=None):
+    """The geometry file the build writes from the control tables beside the program: that of
+    `program`, or of the program under test."""
+    named = os.environ.get(GEOMETRY_VARIABLE)
+    if named:
+        return named
+    program = program or PROGRAM
+    if not program:
+        raise RuntimeError("no program under test to find the control geometry beside")
+    return os.path.join(os.path.dirname(os.path.abspath(program)), GEOMETRY_FILE)
+
+
+@functools.cache
+def _read_forms(path):
+    try:
+        with open(path, encoding="utf-8") as file:
+            tables = json.load(file)
+    except OSError as error:
+        raise RuntimeError(
+            f"no control geometry ({error}): the build writes {GEOMETRY_FILE} beside the "
+            f"program, or {GEOMETRY_VARIABLE} names it"
+        ) from error
+    return {
+        name: Form(
+            tuple(table["client"]),
+            tuple(table["place"]) if table["place"] else None,
+            {control: row["kind"] for control, row in table["controls"].items()},
+            {control: Box(*row["box"]) for control, row in table["controls"].items()},
+        )
+        for name, table in tables.items()
+    }
+
+
+def forms(program=None):
+    """Every window's Form by its table's name (Form1 to Form4), as the build wrote them beside
+    `program`, or beside the program under test."""
+    return _read_forms(geometry_path(program))
+
+
+_WINDOWS = {"MAIN": "Form1", "RESULTS": "Form2", "SETTINGS": "Form3", "TRANSLATION": "Form4"}
+
+
+def __getattr__(name):
+    """MAIN, RESULTS, SETTINGS and TRANSLATION: that window's control boxes by control name;
+    MAIN_SIZE and the like: its client size. Read from the geometry file when first asked for,
+    once the program under test is known."""
+    if name in _WINDOWS:
+        return forms()[_WINDOWS[name]].boxes
+    if name.endswith("_SIZE") and name[: -len("_SIZE")] in _WINDOWS:
+        return forms()[_WINDOWS[name[: -len("_SIZE")]]].client
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+
 
 # Pages the server has by name; any other path gets a page titled after the path, and any
 # request sent to it as a proxy a page titled after the far host.

@@ -40,37 +40,19 @@ HOSTS = [
 WORDS = ["東京", "kisha", "AT&T", "100%", "a b", "example.com/x", "javascript:alert(1)", ""]
 KEYS = ["Return", "Escape", "Tab", "shift+Tab", "ctrl+f", "F5", "ctrl+r", "alt+Left",
         "alt+Right", "ctrl+plus", "ctrl+minus", "ctrl+a", "BackSpace"]
-SIZES = {
-    "Form1": e2e.MAIN_SIZE,
-    "Form2": e2e.RESULTS_SIZE,
-    "Form4": e2e.TRANSLATION_SIZE,
-    "Form3": e2e.SETTINGS_SIZE,
-}
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Thread)Sanitizer|runtime error:")
 
 
-def control_boxes():
-    """Every window's controls, in pixels at 96 dpi, read from the program's control tables."""
-    source = os.path.join(os.path.dirname(__file__), "..", "..", "src", "ui", "form_tables.cpp")
-    with open(source, encoding="utf-8") as file:
-        text = file.read()
-    tables = {}
-    for form, table in (("Form1", "kMainControls"), ("Form2", "kResultsControls"),
-                        ("Form4", "kTranslationControls"), ("Form3", "kSettingsControls")):
-        body = text[text.index(table):]
-        body = body[: body.index("};")]
-        boxes = {}
-        for match in re.finditer(
-            r'ControlSpec\{"(\w+)",\s*(\w+),\s*"[^"]*",\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+)',
-            body,
-        ):
-            name, kind = match.group(1), match.group(2)
-            if kind in ("Label", "Image"):
-                continue
-            left, top, width, height = (int(match.group(i)) // 15 for i in range(3, 7))
-            boxes[name] = (kind, e2e.Box(left, top, width, height))
-        tables[form] = boxes
-    return tables
+def control_boxes(forms):
+    """Every window's controls but its labels and pictures, as (kind, box) by name."""
+    return {
+        form: {
+            name: (kind, layout.boxes[name])
+            for name, kind in layout.kinds.items()
+            if kind not in ("Label", "Image")
+        }
+        for form, layout in forms.items()
+    }
 
 
 class Answers:
@@ -198,7 +180,8 @@ class Monkey:
         self.seed = seed
         self.seconds = seconds
         self.rng = random.Random(seed)
-        self.boxes = control_boxes()
+        self.forms = e2e.forms(program_path)
+        self.boxes = control_boxes(self.forms)
         self.actions = []
 
     @staticmethod
@@ -213,8 +196,8 @@ class Monkey:
         """The program's windows on screen, by their table name."""
         found = {}
         for window in e2e.mapped_windows():
-            for form, size in SIZES.items():
-                if window.size == size:
+            for form, layout in self.forms.items():
+                if window.size == layout.client:
                     found[form] = window
         return found
 

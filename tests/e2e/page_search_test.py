@@ -8,10 +8,7 @@ import subprocess
 
 import brivane_e2e as e2e
 
-MAIN = e2e.MAIN
 WORDS = "東京&大阪 タワー"
-# Where the words lie in the main window's client area: the page view starts at (112, 80).
-WORDS_AT = e2e.Box(112 + 20, 80 + 20, 200, 40)
 # The items of the menu over selected words, from the top: the copy item, then the searches of
 # the strip in its order. The menu opens with the keyboard on its first item; each Down goes
 # one item further.
@@ -55,7 +52,9 @@ class PageSearchTest(e2e.BrowserTestCase):
         """Selects the words with a triple click, opens the page's menu on them and chooses its
         item `item` with the keyboard."""
         self.focus(self.main)
-        x, y = WORDS_AT.centre()
+        # The words lie 20 pixels into the page view, on a box of 200 by 40.
+        view = e2e.MAIN["WebBrowser1"]
+        x, y = e2e.Box(view.x + 20, view.y + 20, 200, 40).centre()
         at = (str(self.main.x + x), str(self.main.y + y))
         e2e.xdotool("mousemove", *at, "click", "--repeat", "3", "--delay", "80", "1")
         e2e.xdotool("mousemove", *at, "click", "3")
@@ -64,12 +63,12 @@ class PageSearchTest(e2e.BrowserTestCase):
         self.key(*(["Down"] * MENU.index(item)), "Return")
 
     def search_from_strip(self, box, button):
-        self.replace_text(self.main, MAIN[box], WORDS)
-        self.click(self.main, MAIN[button])
+        self.replace_text(self.main, e2e.MAIN[box], WORDS)
+        self.click(self.main, e2e.MAIN[button])
 
     def test_menu_searches_send_what_the_strip_sends(self):
         # The dictionary in its English-Japanese mode, as the window's option sets it.
-        self.click(self.main, MAIN["Option3"])
+        self.click(self.main, e2e.MAIN["Option3"])
         cases = [
             ("Yahoo!Japanで検索", "Text2", "Command9", "/bin/search", "p"),
             ("辞書で調べる", "Text7", "Command13", "/Kokugo", "qt"),

@@ -3,7 +3,6 @@
 
 import brivane_e2e as e2e
 
-MAIN = e2e.MAIN
 DICTIONARY_HOST = "dictionary.www.infoseek.co.jp"
 
 
@@ -15,11 +14,11 @@ class SearchTest(e2e.BrowserTestCase):
 
     def search(self, box, words, run, predicate, what):
         """Types `words` over the text in `box`, runs the search and returns its request."""
-        self.replace_text(self.main, MAIN[box], words)
+        self.replace_text(self.main, e2e.MAIN[box], words)
         if run == "Return":
             self.key("Return")
         else:
-            self.click(self.main, MAIN[run])
+            self.click(self.main, e2e.MAIN[run])
         return self.wait_for_request(predicate, what)
 
     def assert_query(self, request, expected):
@@ -43,7 +42,7 @@ class SearchTest(e2e.BrowserTestCase):
 
         # The dictionary in English-Japanese mode, run by Enter in its box; "+" and spaces
         # must survive as themselves.
-        self.click(self.main, MAIN["Option3"])
+        self.click(self.main, e2e.MAIN["Option3"])
         words = "look+up 辞書"
         english = self.search(
             "Text7",
@@ -59,8 +58,8 @@ class SearchTest(e2e.BrowserTestCase):
         )
 
         # Back to the Japanese dictionary, run by its button this time.
-        self.click(self.main, MAIN["Option5"])
-        self.click(self.main, MAIN["Command13"])
+        self.click(self.main, e2e.MAIN["Option5"])
+        self.click(self.main, e2e.MAIN["Command13"])
         japanese = self.wait_for_request(
             lambda r: r.host == DICTIONARY_HOST and r.value("col") == "KO",
             "to the Japanese dictionary (col=KO)",
@@ -71,7 +70,7 @@ class SearchTest(e2e.BrowserTestCase):
         )
 
         # Google, Japanese pages only.
-        self.click(self.main, MAIN["Option1"])
+        self.click(self.main, e2e.MAIN["Option1"])
         words = "日本語 ページ"
         google = self.search(
             "Text5",

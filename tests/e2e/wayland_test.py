@@ -28,10 +28,14 @@ SCREEN = (1280, 1024)
 
 PAGE_COLOUR = bytes((0x12, 0x34, 0x56))
 HOME_PAGE = "data:text/html,<body style='background:%23123456'></body>"
-# The page view's box in the main window's client area: its last column lies beyond the
-# client area's right edge.
-PAGE_VIEW = e2e.Box(112, 80, 904, 625)
-CLIENT_SIZE = e2e.MAIN_SIZE
+
+
+def page_view_shown():
+    """What the main window's client area shows of its page view: the view's last column lies
+    beyond the client area's right edge."""
+    view = e2e.MAIN["WebBrowser1"]
+    width, height = e2e.MAIN_SIZE
+    return e2e.Box(view.x, view.y, min(view.w, width - view.x), min(view.h, height - view.y))
 
 
 def skip(reason):
@@ -202,23 +206,24 @@ class WaylandTest(unittest.TestCase):
         if not e2e.poll(settled, interval=0.5):
             self.fail(self.report(f"no page on the screen; last seen: {seen[-1:]}"))
         page, count = seen[-1]
+        view = page_view_shown()
         self.assertIsNone(self.program.process.poll(), self.report("the program ended"))
         # All of the page view shows: the client area is not cut at the bottom or the right.
-        self.assertEqual((page.w, page.h), (PAGE_VIEW.w, PAGE_VIEW.h), self.report("page cut"))
+        self.assertEqual((page.w, page.h), (view.w, view.h), self.report("page cut"))
         self.assertEqual(count, page.w * page.h, self.report("something covers the page"))
 
         scene = COMPOSITOR.scene_graph()
         edges = window_edges(scene)
         self.assertIsNotNone(edges, self.report("not one main window in the scene", scene))
         left, top, right, bottom = edges
-        client_left, client_top = page.x - PAGE_VIEW.x, page.y - PAGE_VIEW.y
+        client_left, client_top = page.x - view.x, page.y - view.y
         # GTK draws its title bar inside the window, above the client area.
         self.assertEqual(client_left, left, self.report("client area not at the window's left"))
         self.assertGreater(client_top, top, self.report("no title bar above the client area"))
         # Below it, the window holds exactly the client area.
         self.assertEqual(
             (right - client_left, bottom - client_top),
-            CLIENT_SIZE,
+            e2e.MAIN_SIZE,
             self.report(f"client area from ({client_left}, {client_top}) in {edges}", scene),
         )
 
