@@ -605,6 +605,13 @@ class BrowserTestCase(unittest.TestCase):
             self.fail(self.program.report(f"no request {what} within {timeout:.0f} s"))
         return request
 
+    def assert_no_request(self, predicate, what, within):
+        """Watches the requests for `within` seconds: a request that must not come fails the
+        test as soon as it arrives."""
+        request = self.server.wait_for(predicate, within)
+        if request is not None:
+            self.fail(self.program.report(f"{what}: {request}"))
+
     def wait_for_window(self, size, what, timeout=WAIT):
         """The one mapped Brivane-Web window of client size `size`."""
 

@@ -2,8 +2,6 @@
 """Translate: the main window sends its page's address to the translation service, and never
 a password or an address the service could not fetch."""
 
-import time
-
 import brivane_e2e as e2e
 
 TRANSLATION_HOST = "translation.infoseek.co.jp"
@@ -99,9 +97,7 @@ class TranslateTest(e2e.BrowserTestCase):
         self.click(self.main, e2e.MAIN["Command7"])
         # The translation window comes up and says why, and nothing went to the service.
         self.wait_for_window(e2e.TRANSLATION_SIZE, "translation")
-        time.sleep(QUIET)
-        sent = [r for r in self.server.requests() if to_translation(r)]
-        self.assertEqual(sent, [], self.program.report("a loopback address was sent"))
+        self.assert_no_request(to_translation, "a loopback address was sent", QUIET)
 
 
 if __name__ == "__main__":
