@@ -1,67 +1,151 @@
 #include "downloads.h"
 
-#include "download_names.h"
-
-#include <glib.h>
-#include <glibmm/miscutils.h>
 #include <webkit/webkit.h>
 
-#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "download_names.h"
 
 namespace brivane::engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Keys of what a download carries along: the path it is saved to, its name, whether it failed.
-constexpr char kPathKey[] = "brivane-download-path";
-constexpr char kNameKey[] = "brivane-download-name";
-constexpr char kFailedKey[] = "brivane-download-failed";
-
-constexpr char kWatchKey[] = "brivane-download-watch";
-constexpr char kCancelledKey[] = "brivane-download-cancelled";
-// Set on a download the page may not start, which is cancelled at once and never reported.
-constexpr char kRefusedKey[] = "brivane-download-refused";
-constexpr char kSerialKey[] = "brivane-download-serial";
 // The engine writes a download into "<destination>.wkdownload" until it is complete.
 constexpr char kPartialSuffix[] = ".wkdownload";
 
-DownloadWatch* watch_of(WebKitDownload* download) {
-  WebKitWebView* view = webkit_download_get_web_view(download);
-  return view != nullptr ? static_cast<DownloadWatch*>(g_object_get_data(G_OBJECT(view), kWatchKey))
-                         : nullptr;
-}
-
-// Downloads that have not ended yet, each holding a reference.
-std::set<WebKitDownload*>& running() {
-  static std::set<WebKitDownload*> downloads;
-  return downloads;
-}
-
-// Destinations given to downloads still running. WebKit creates the file only once the download
-// starts writing, so without this two downloads of one name could be given the same path.
-std::set<fs::path>& claimed() {
-  static std::set<fs::path> paths;
-  return paths;
-}
-
-void tell(WebKitDownload* download, DownloadEvent event, const std::string& text) {
-  if (DownloadWatch* watch = watch_of(download)) {
-    const auto serial = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(download), kSerialKey));
-    watch->report(serial, download, event, text);
+// Removes what a cancelled download wrote. The engine removes its partial file in its own time;
+// the program may end before then.
+void remove_partial(const fs::path& destination) {
+  if (!destination.empty()) {
+    std::error_code ignored;
+    fs::remove(destination.string() + kPartialSuffix, ignored);
   }
 }
 
-const char* carried(WebKitDownload* download, const char* key) {
-  return static_cast<const char*>(g_object_get_data(G_OBJECT(download), key));
+// A download still running when the session's owner went: it keeps the session until it has
+// ended, then goes.
+struct Leftover {
+  Leftover(WebKitNetworkSession* session, WebKitDownload* download)
+      : session(take_ref(session)), download(take_ref(download)), handlers(download) {}
+
+  static void on_finished(WebKitDownload*, gpointer leftover) {
+    delete static_cast<Leftover*>(leftover);
+  }
+
+  GObjectPtr<WebKitNetworkSession> session;
+  GObjectPtr<WebKitDownload> download;
+  SignalHandlers handlers;
+};
+
+}  // namespace
+
+// One download, from its start until it ends.
+struct Downloads::Running {
+  Running(Downloads& downloads, WebKitDownload* download, unsigned long serial)
+      : downloads(downloads), serial(serial), download(take_ref(download)), handlers(download) {}
+
+  Downloads& downloads;
+  const unsigned long serial;
+  GObjectPtr<WebKitDownload> download;
+  SignalHandlers handlers;
+  std::string name;  // the name it is saved under, once its response named it
+  fs::path path;     // where it is saved, once that is decided
+  bool failed = false;
+  bool cancelled = false;  // by the user or by its window going
+  // The page may not start it: cancelled at once and never reported.
+  bool refused = false;
+};
+
+Downloads::Downloads(WebKitNetworkSession* session)
+    : session_(session), session_handlers_(session) {
+  session_handlers_.connect("download-started", G_CALLBACK(&Downloads::on_download_started), this);
 }
 
-gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
-  const std::string name = core::safe_download_name(suggested != nullptr ? suggested : "");
-  g_object_set_data_full(G_OBJECT(download), kNameKey, g_strdup(name.c_str()), g_free);
+// Cancelling may report at once: what is running is taken out first, so those reports find
+// nothing to tell and nothing left to change. WebKit may crash at the end of a download cancelled
+// twice: one cancelled already is left to end.
+Downloads::~Downloads() {
+  watches_.clear();
+  const auto ending = std::exchange(running_, {});
+  for (const auto& [serial, running] : ending) {
+    auto* leftover = new Leftover(session_, running->download.get());
+    leftover->handlers.connect("finished", G_CALLBACK(&Leftover::on_finished), leftover);
+    if (!std::exchange(running->cancelled, true)) {
+      webkit_download_cancel(running->download.get());
+      remove_partial(running->path);
+    }
+  }
+}
+
+void Downloads::watch(WebKitWebView* view, Watch watch) {
+  watches_.insert_or_assign(view, std::move(watch));
+}
+
+void Downloads::unwatch(WebKitWebView* view) {
+  watches_.erase(view);
+}
+
+void Downloads::cancel(unsigned long serial) {
+  const auto found = running_.find(serial);
+  // WebKit may crash at the end of a download cancelled twice.
+  if (found == running_.end() || std::exchange(found->second->cancelled, true)) {
+    return;
+  }
+  Running& running = *found->second;
+  const fs::path destination = running.path;
+  // The download may end, and its record go, inside the call.
+  const GObjectPtr<WebKitDownload> download = take_ref(running.download.get());
+  webkit_download_cancel(download.get());
+  remove_partial(destination);
+}
+
+void Downloads::cancel_all_of(WebKitWebView* view) {
+  std::vector<unsigned long> of_view;
+  for (const auto& [serial, running] : running_) {
+    if (webkit_download_get_web_view(running->download.get()) == view) {
+      of_view.push_back(serial);
+    }
+  }
+  for (const unsigned long serial : of_view) {
+    cancel(serial);
+  }
+}
+
+void Downloads::tell(const Running& running, DownloadEvent event, const std::string& text) const {
+  WebKitWebView* view = webkit_download_get_web_view(running.download.get());
+  const auto watch = watches_.find(view);
+  if (view != nullptr && watch != watches_.end()) {
+    watch->second.report(running.serial, event, text);
+  }
+}
+
+void Downloads::on_download_started(WebKitNetworkSession*, WebKitDownload* download,
+                                    gpointer self) {
+  auto* downloads = static_cast<Downloads*>(self);
+  const unsigned long serial = ++downloads->last_serial_;
+  Running& running =
+      *(downloads->running_[serial] = std::make_unique<Running>(*downloads, download, serial));
+  running.handlers.connect("decide-destination", G_CALLBACK(&Downloads::on_decide_destination),
+                           &running);
+  running.handlers.connect("failed", G_CALLBACK(&Downloads::on_failed), &running);
+  running.handlers.connect("finished", G_CALLBACK(&Downloads::on_finished), &running);
+  const auto watch = downloads->watches_.find(webkit_download_get_web_view(download));
+  if (watch != downloads->watches_.end() && !watch->second.may_start()) {
+    // Not reported, neither here nor as the failure its cancelling brings: a page trying
+    // download after download must not fill the notice, nor push the user's saved files off it.
+    running.failed = true;
+    running.refused = true;
+    webkit_download_cancel(download);
+  }
+}
+
+gboolean Downloads::on_decide_destination(WebKitDownload* download, const gchar* suggested,
+                                          gpointer data) {
+  auto& running = *static_cast<Running*>(data);
+  running.name = core::safe_download_name(suggested != nullptr ? suggested : "");
   const fs::path folder = core::downloads_folder();
   std::error_code error;
   fs::create_directories(folder, error);
@@ -69,103 +153,50 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     webkit_download_cancel(download);
     return TRUE;
   }
-  const fs::path path = core::unused_download_path(
-      folder, name, [](const fs::path& candidate) { return claimed().contains(candidate); });
-  claimed().insert(path);
-  g_object_set_data_full(G_OBJECT(download), kPathKey, g_strdup(path.c_str()), g_free);
+  auto& claimed = running.downloads.claimed_;
+  running.path = core::unused_download_path(
+      folder, running.name, [&claimed](const fs::path& path) { return claimed.contains(path); });
+  claimed.insert(running.path);
   webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, path.c_str());
-  tell(download, DownloadEvent::Started, "ダウンロードしています: " + path.filename().string());
+  webkit_download_set_destination(download, running.path.c_str());
+  running.downloads.tell(running, DownloadEvent::Started,
+                         "ダウンロードしています: " + running.path.filename().string());
   return TRUE;
 }
 
-void on_failed(WebKitDownload* download, GError*, gpointer) {
-  g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
-  if (carried(download, kRefusedKey) != nullptr) {
+void Downloads::on_failed(WebKitDownload* download, GError*, gpointer data) {
+  auto& running = *static_cast<Running*>(data);
+  running.failed = true;
+  if (running.refused) {
     return;
   }
-  const char* name = carried(download, kNameKey);
-  if (name == nullptr) {
-    // It failed before its response named it: the address is all there is.
-    name = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  // One that failed before its response named it has only its address to show.
+  std::string shown = running.name;
+  if (shown.empty()) {
+    const char* address = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    shown = address != nullptr ? address : "";
   }
-  const std::string shown = name != nullptr ? name : "";
-  if (carried(download, kCancelledKey) != nullptr) {
-    tell(download, DownloadEvent::Cancelled, "ダウンロードを中止しました: " + shown);
+  if (running.cancelled) {
+    running.downloads.tell(running, DownloadEvent::Cancelled,
+                           "ダウンロードを中止しました: " + shown);
   } else {
-    tell(download, DownloadEvent::Failed, "ダウンロードできませんでした: " + shown);
+    running.downloads.tell(running, DownloadEvent::Failed,
+                           "ダウンロードできませんでした: " + shown);
   }
 }
 
-// Comes after "failed" too, so it reports only a download that did not fail.
-void on_finished(WebKitDownload* download, gpointer) {
-  const char* path = carried(download, kPathKey);
-  if (path != nullptr) {
-    claimed().erase(path);
-  }
-  if (path != nullptr && carried(download, kFailedKey) == nullptr) {
-    tell(download, DownloadEvent::Saved, std::string("保存しました: ") + path);
-  }
-  if (running().erase(download) > 0) {
-    g_object_unref(download);
-  }
-}
-
-void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
-  g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
-  g_signal_connect(download, "finished", G_CALLBACK(on_finished), nullptr);
-  static gsize serial = 0;
-  g_object_set_data(G_OBJECT(download), kSerialKey, GSIZE_TO_POINTER(++serial));
-  running().insert(WEBKIT_DOWNLOAD(g_object_ref(download)));
-  DownloadWatch* watch = watch_of(download);
-  if (watch != nullptr && !watch->may_start()) {
-    // Not reported, neither here nor as the failure its cancelling brings: a page trying
-    // download after download must not fill the notice, nor push the user's saved files off it.
-    g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
-    g_object_set_data(G_OBJECT(download), kRefusedKey, GINT_TO_POINTER(1));
-    webkit_download_cancel(download);
-  }
-}
-
-}  // namespace
-
-void save_downloads(WebKitNetworkSession* session) {
-  g_signal_connect(session, "download-started", G_CALLBACK(on_download_started), nullptr);
-}
-
-void watch_downloads(WebKitWebView* view, DownloadWatch watch) {
-  g_object_set_data_full(G_OBJECT(view), kWatchKey, new DownloadWatch(std::move(watch)),
-                         [](gpointer data) { delete static_cast<DownloadWatch*>(data); });
-}
-
-void unwatch_downloads(WebKitWebView* view) {
-  g_object_set_data(G_OBJECT(view), kWatchKey, nullptr);
-}
-
-void cancel_download(WebKitDownload* download) {
-  if (!running().contains(download)) {
-    return;
-  }
-  g_object_set_data(G_OBJECT(download), kCancelledKey, GINT_TO_POINTER(1));
-  webkit_download_cancel(download);
-  // The engine removes its partial file in its own time; the program may end before then.
-  if (const char* path = carried(download, kPathKey)) {
-    std::error_code ignored;
-    fs::remove(std::string(path) + kPartialSuffix, ignored);
-  }
-}
-
-void cancel_downloads(WebKitWebView* view) {
-  std::vector<WebKitDownload*> of_view;
-  for (WebKitDownload* download : running()) {
-    if (webkit_download_get_web_view(download) == view) {
-      of_view.push_back(download);
+// Comes after "failed" too, so it reports only a download that did not fail. The download's
+// record goes here.
+void Downloads::on_finished(WebKitDownload*, gpointer data) {
+  auto& running = *static_cast<Running*>(data);
+  Downloads& downloads = running.downloads;
+  if (!running.path.empty()) {
+    downloads.claimed_.erase(running.path);
+    if (!running.failed) {
+      downloads.tell(running, DownloadEvent::Saved, "保存しました: " + running.path.string());
     }
   }
-  for (WebKitDownload* download : of_view) {
-    cancel_download(download);
-  }
+  downloads.running_.erase(running.serial);
 }
 
 }  // namespace brivane::engine

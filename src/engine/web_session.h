@@ -1,23 +1,57 @@
 #pragma once
 
+#include <gio/gio.h>
+
+#include <chrono>
 #include <string>
 
+#include "downloads.h"
+#include "gobject_handles.h"
+
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace brivane::engine {
 
-// The one network session of the program, shared by every page view so that all windows see the
-// same cookies, cache and site data. It keeps them in the program's own folders,
-// $XDG_DATA_HOME/brivane-web and $XDG_CACHE_HOME/brivane-web, across runs; it never accepts a
-// certificate that does not check out; and it saves downloads into the downloads folder. When
-// those folders cannot be used, nothing is kept and the program says so once on standard error.
-// Created on first use.
-WebKitNetworkSession* shared_network_session();
+// The program's network session and what its page views share: every view made here sees the
+// same cookies, cache and site data, and has the same settings. The session keeps its data in
+// the program's own folders, $XDG_DATA_HOME/brivane-web and $XDG_CACHE_HOME/brivane-web, across
+// runs; it never accepts a certificate that does not check out; and its downloads go into the
+// downloads folder (Downloads). When those folders cannot be used, nothing is kept and the
+// program says so once on standard error.
+//
+// The engines of its views borrow it, so it outlives them. Views may outlive it in a window's
+// widget tree: they keep the session itself alive, but its downloads are no longer looked
+// after.
+class WebSession {
+ public:
+  WebSession();
+  ~WebSession();
 
-// Looks up the host name of `address` ahead of its request, once a minute at most for the same
-// host. Only when that request goes out directly: through a proxy the program never resolves
-// names itself, and asking the resolver would only tell it where the user is about to go.
-// Returns at once.
-void look_up_host_ahead(const std::string& address);
+  WebSession(const WebSession&) = delete;
+  WebSession& operator=(const WebSession&) = delete;
+
+  // A new page view of this session, with the settings every page view shares.
+  GObjectPtr<WebKitWebView> new_page_view();
+
+  Downloads& downloads() { return downloads_; }
+
+  // Looks up the host name of `address` ahead of its request, once a minute at most for the
+  // same host. Only when that request goes out directly: through a proxy the program never
+  // resolves names itself, and asking the resolver would only tell it where the user is about
+  // to go. Returns at once.
+  void look_up_host_ahead(const std::string& address);
+
+ private:
+  static void on_proxies_found(GObject* resolver, GAsyncResult* result, gpointer lookup);
+
+  GObjectPtr<WebKitNetworkSession> session_;
+  GObjectPtr<WebKitSettings> settings_;
+  Downloads downloads_;
+  GObjectPtr<GCancellable> alive_;  // cancelled when this goes: lookups under way stop
+  std::string looked_up_host_;
+  std::chrono::steady_clock::time_point looked_up_at_;
+};
 
 }  // namespace brivane::engine

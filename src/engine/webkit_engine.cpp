@@ -22,7 +22,6 @@
 #include "failure_pages.h"
 #include "find_bar.h"
 #include "gobject_handles.h"
-#include "graphics_device.h"
 #include "japanese_pages.h"
 #include "link_label.h"
 #include "loading_line.h"
@@ -72,32 +71,6 @@ bool must_download(WebKitResponsePolicyDecision* decision) {
   return attachment;
 }
 
-// The settings every page view shares.
-WebKitSettings* shared_page_settings() {
-  static WebKitSettings* const settings = [] {
-    WebKitSettings* created = webkit_settings_new();
-    // A page opens a window only when the user clicked or pressed a key on it.
-    webkit_settings_set_javascript_can_open_windows_automatically(created, FALSE);
-    // Without a GPU, composited pages are drawn by OpenGL in software. Each page process then
-    // grew by about 100 MB over a few dozen searches and never gave it back; drawing without
-    // compositing keeps them at their first size.
-    if (!core::machine_has_usable_gpu()) {
-      webkit_settings_set_hardware_acceleration_policy(created,
-                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
-    use_japanese_page_settings(created);
-    return created;
-  }();
-  return settings;
-}
-
-// A new page view with the program's one session and its settings.
-GObjectPtr<WebKitWebView> new_page_view() {
-  return take_ref(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session",
-                                               shared_network_session(), "settings",
-                                               shared_page_settings(), nullptr)));
-}
-
 // Starts the page process of a view that has loaded nothing. A script call needs the process as
 // a load would, but leaves no blank page in the view's history; the view's first load then runs
 // in that process.
@@ -126,25 +99,27 @@ class PageFrame final : public Gtk::Overlay {
 // every part listening to the view has let go, so nothing reports back into a half-gone engine.
 class ViewEnd {
  public:
-  explicit ViewEnd(WebKitWebView* view) : view_(view) {}
+  ViewEnd(WebKitWebView* view, Downloads& downloads) : view_(view), downloads_(downloads) {}
   ~ViewEnd() {
-    unwatch_downloads(view_);
+    downloads_.unwatch(view_);
     webkit_web_view_stop_loading(view_);
-    cancel_downloads(view_);
+    downloads_.cancel_all_of(view_);
   }
   ViewEnd(const ViewEnd&) = delete;
   ViewEnd& operator=(const ViewEnd&) = delete;
 
  private:
   WebKitWebView* view_;
+  Downloads& downloads_;
 };
 
 class WebKitEngine final : public Engine, public sigc::trackable {
  public:
   // `view` is a new page view; `process_started` tells whether its page process was started.
-  WebKitEngine(GObjectPtr<WebKitWebView> view, bool process_started)
-      : view_(std::move(view)),
-        view_end_(view_.get()),
+  WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view, bool process_started)
+      : session_(session),
+        view_(std::move(view)),
+        view_end_(view_.get(), session.downloads()),
         view_handlers_(view_.get()),
         top_page_input_(view_.get()),
         page_menu_(view_.get(), {[this](std::size_t index, const std::string& words) {
@@ -174,8 +149,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     frame_.add_overlay(dialogs_.widget());
     frame_.add_overlay(resend_question_.widget());
     frame_.add_overlay(login_question_.widget());
-    watch_downloads(view_.get(), {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
-                                  sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
+    session_.downloads().watch(view_.get(),
+                               {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
+                                sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
 
     const std::pair<const char*, GCallback> handlers[] = {
         {"load-changed", G_CALLBACK(&WebKitEngine::on_load_changed)},
@@ -313,7 +289,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
       start_page_process(view_.get());
     }
     page_process_started_ = true;
-    look_up_host_ahead(address);
+    session_.look_up_host_ahead(address);
   }
 
   void set_selection_searches(std::vector<std::string> names) override {
@@ -630,11 +606,12 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     return downloads_.allow(core::site_of(committed_), core::DownloadAllowance::Clock::now());
   }
 
-  void on_download_report(unsigned long serial, WebKitDownload* download, DownloadEvent event,
-                          const std::string& text) {
+  void on_download_report(unsigned long serial, DownloadEvent event, const std::string& text) {
     switch (event) {
       case DownloadEvent::Started:
-        notice_.show_running(serial, text, [download] { cancel_download(download); });
+        notice_.show_running(
+            serial, text,
+            sigc::track_obj([this, serial] { session_.downloads().cancel(serial); }, *this));
         return;
       case DownloadEvent::Saved:
       case DownloadEvent::Cancelled:
@@ -656,6 +633,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     show_notice_page(core::stopped_page_notice(address), address);
   }
 
+  WebSession& session_;
   // The view's widget tree (the frame) owns it; this reference keeps it whole until the
   // handlers below are gone, whichever lets go first.
   GObjectPtr<WebKitWebView> view_;
@@ -700,18 +678,18 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
 
   std::unique_ptr<Engine> make() override {
     if (!prepared_) {
-      return make_webkit_engine();
+      return std::make_unique<WebKitEngine>(session_, session_.new_page_view(), false);
     }
     unused_.disconnect();
-    return std::make_unique<WebKitEngine>(std::move(prepared_), true);
+    return std::make_unique<WebKitEngine>(session_, std::move(prepared_), true);
   }
 
   void prepare_next(const std::string& address) override {
     if (!prepared_) {
-      prepared_ = new_page_view();
+      prepared_ = session_.new_page_view();
       start_page_process(prepared_.get());
     }
-    look_up_host_ahead(address);
+    session_.look_up_host_ahead(address);
     unused_.disconnect();
     unused_ = Glib::signal_timeout().connect(
         sigc::mem_fun(*this, &WebKitEngines::on_prepared_unused), prepared_kept_for_.count());
@@ -723,6 +701,7 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
     return false;
   }
 
+  WebSession session_;
   std::chrono::milliseconds prepared_kept_for_;
   GObjectPtr<WebKitWebView> prepared_;  // not in any window yet
   sigc::connection unused_;             // lets the prepared view go
@@ -730,13 +709,8 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
 
 }  // namespace
 
-std::unique_ptr<Engine> make_webkit_engine() {
-  // The frame's own widget type needs gtkmm's type tables.
-  Gtk::init_gtkmm_internals();
-  return std::make_unique<WebKitEngine>(new_page_view(), false);
-}
-
 std::unique_ptr<EngineFactory> make_webkit_engines(std::chrono::milliseconds prepared_kept_for) {
+  // The frame's own widget type needs gtkmm's type tables.
   Gtk::init_gtkmm_internals();
   return std::make_unique<WebKitEngines>(prepared_kept_for);
 }

@@ -357,7 +357,8 @@ TEST_F(JapanesePagesTest, AnAnswerToAFormSentWithPostIsNeverReadAgain) {
 // taken from the locale once per process, so each locale needs a process of its own.
 int report_languages() {
   PageServer server;
-  auto engine = make_webkit_engine();
+  auto engines = make_webkit_engines();
+  auto engine = engines->make();
   Gtk::Window window;
   window.set_child(engine->widget());
   window.present();

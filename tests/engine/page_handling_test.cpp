@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "downloads.h"
 #include "page_notice.h"
 #include "support/engine_in_window.h"
 #include "support/files.h"
@@ -344,6 +343,21 @@ class DownloadTest : public PageHandlingTest {
     ASSERT_TRUE(shows("start"));
   }
 
+  // Clicks the cancel button of the one download line over the page of `engine`.
+  static bool click_cancel(Engine& engine) {
+    std::vector<GtkWidget*> revealers;
+    find_all(GTK_WIDGET(engine.widget().gobj()), GTK_TYPE_REVEALER, revealers);
+    std::vector<GtkWidget*> buttons;
+    if (revealers.size() == 1) {
+      find_all(revealers.front(), GTK_TYPE_BUTTON, buttons);
+    }
+    if (buttons.size() != 1) {
+      return false;
+    }
+    g_signal_emit_by_name(buttons.front(), "clicked");
+    return true;
+  }
+
   // Downloads `path`, waits until it is saved and returns the name of the new file.
   std::string download(const std::string& path) {
     const auto before = entries(downloads());
@@ -512,28 +526,49 @@ TEST_F(DownloadTest, ADownloadCancelledFromItsNoticeLeavesNothing) {
       << notice_text();
   ASSERT_TRUE(run_until([&] { return endless.answered() && !entries(downloads()).empty(); }));
 
-  std::vector<GtkWidget*> revealers;
-  find_all(GTK_WIDGET(engine_->widget().gobj()), GTK_TYPE_REVEALER, revealers);
-  ASSERT_EQ(revealers.size(), 1u);
-  std::vector<GtkWidget*> buttons;
-  find_all(revealers.front(), GTK_TYPE_BUTTON, buttons);
-  ASSERT_EQ(buttons.size(), 1u);
-  g_signal_emit_by_name(buttons.front(), "clicked");
+  ASSERT_TRUE(click_cancel(*engine_));
   EXPECT_TRUE(run_until([&] { return notice_text() == "ダウンロードを中止しました: broken.bin"; }))
       << notice_text();
   EXPECT_TRUE(run_until([&] { return entries(downloads()).empty(); }))
       << *entries(downloads()).begin();
 }
 
-// The window closing (its engine going) cancels its downloads and removes what they wrote.
+// However its window goes, a download still running there is cancelled and removes what it
+// wrote: the window closing (its engine going), right after the user cancelled it too, or with
+// the whole program (the session's owner going as well), which comes last.
 TEST_F(DownloadTest, ADownloadEndsWithItsWindow) {
-  BrokenDownloadServer endless;
-  engine_->navigate(endless.url("/endless"));
-  ASSERT_TRUE(run_until([&] { return endless.answered() && !entries(downloads()).empty(); }));
-  window_.unset_child();
-  engine_.reset();
-  EXPECT_TRUE(run_until([&] { return entries(downloads()).empty(); }))
-      << *entries(downloads()).begin();
+  const struct {
+    const char* how;
+    bool cancelled_first;
+    bool program_ends;
+  } cases[] = {
+      {"the window closes", false, false},
+      {"the user cancelled it as the window closes", true, false},
+      {"the program ends", false, true},
+  };
+  for (const auto& [how, cancelled_first, program_ends] : cases) {
+    SCOPED_TRACE(how);
+    auto engine = engines_->make();
+    Gtk::Window window;
+    window.set_child(engine->widget());
+    window.present();
+    BrokenDownloadServer endless;
+    engine->navigate(endless.url("/endless"));
+    ASSERT_TRUE(run_until([&] { return endless.answered() && !entries(downloads()).empty(); }));
+    if (cancelled_first) {
+      ASSERT_TRUE(click_cancel(*engine));
+    }
+    window.unset_child();
+    engine.reset();
+    if (program_ends) {
+      window_.unset_child();
+      engine_.reset();
+      engines_.reset();
+    }
+    EXPECT_TRUE(run_until([&] { return entries(downloads()).empty(); }))
+        << *entries(downloads()).begin();
+    testing::drain_main_loop();
+  }
 }
 
 // A failed download's line stays while later downloads come and go.
@@ -577,7 +612,7 @@ TEST_F(DownloadTest, TheNoticeGoesAwayByItself) {
 
 TEST_F(PageHandlingTest, AKilledPageIsReloadedOnceThenAQuickSecondKillShowsANotice) {
   // Another view of the program, which a crash of this page must leave alone.
-  auto other = make_webkit_engine();
+  auto other = engines_->make();
   Gtk::Window other_window;
   other_window.set_child(other->widget());
   other_window.present();
@@ -790,7 +825,7 @@ TEST_F(PageHandlingTest, AllViewsShareOneSessionKeptInTheProgramsFolders) {
   engine_->navigate(server_.url("/set"));
   ASSERT_TRUE(shows("set"));
 
-  auto other = make_webkit_engine();
+  auto other = engines_->make();
   Gtk::Window other_window;
   other_window.set_child(other->widget());
   other_window.present();

@@ -17,11 +17,12 @@
 namespace brivane::testing {
 
 // The real page engine inside a real window, the way a browser window holds it, with a server
-// on 127.0.0.1 to load pages from.
+// on 127.0.0.1 to load pages from. Further engines of the same session come from `engines_`.
 class EngineInWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine_ = engine::make_webkit_engine();
+    engines_ = engine::make_webkit_engines();
+    engine_ = engines_->make();
     window_.set_default_size(800, 600);
     window_.set_child(engine_->widget());
     window_.present();
@@ -30,6 +31,7 @@ class EngineInWindow : public ::testing::Test {
   void TearDown() override {
     window_.unset_child();
     engine_.reset();
+    engines_.reset();
     drain_main_loop();
   }
 
@@ -64,6 +66,7 @@ class EngineInWindow : public ::testing::Test {
 
   PageServer server_;
   Gtk::Window window_;
+  std::unique_ptr<engine::EngineFactory> engines_;
   std::unique_ptr<engine::Engine> engine_;
 };
 
