@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "page_notice.h"
+#include "readable_address.h"
 
 namespace brivane::engine {
 namespace {
@@ -25,9 +26,10 @@ LinkLabel::LinkLabel() {
   set_visible(false);
 }
 
-void LinkLabel::show_link(const std::string& address) {
-  set_text(address);
-  set_visible(!address.empty());
+void LinkLabel::show_hovered(const std::optional<std::string>& link) {
+  const std::string shown = link ? core::readable_address(*link) : "";
+  set_text(shown);
+  set_visible(!shown.empty());
   place();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtkmm/label.h>
 
+#include <optional>
 #include <string>
 
 namespace brivane::engine {
@@ -14,12 +15,13 @@ class LinkLabel final : public Gtk::Label {
  public:
   LinkLabel();
 
-  // Shows `address` (the form to show, already readable), or nothing when it is empty.
-  void show_link(const std::string& address);
+  // Shows where the link under the pointer goes, as people write it, or nothing when the
+  // pointer is over no link.
+  void show_hovered(const std::optional<std::string>& link);
   // The pointer is at (x, y) of the page area the label lies over.
   void pointer_at(double x, double y);
   // The pointer left the page area: no link is under it.
-  void pointer_left() { show_link({}); }
+  void pointer_left() { show_hovered(std::nullopt); }
 
  private:
   void place();

@@ -15,9 +15,9 @@ LoadingLine::LoadingLine() {
   set_reader_name(*this, "読み込み中");
 }
 
-void LoadingLine::show_load(bool loading, double progress) {
+void LoadingLine::show_progress(double progress) {
   set_fraction(progress);
-  set_visible(loading);
+  set_visible(true);
 }
 
 }  // namespace brivane::engine

@@ -11,9 +11,10 @@ class LoadingLine final : public Gtk::ProgressBar {
  public:
   LoadingLine();
 
-  // The page is loading (or not) and `progress` (0 to 1) of it has arrived, as the engine
-  // estimates it.
-  void show_load(bool loading, double progress);
+  // The page is loading and `progress` (0 to 1) of it has arrived, as the engine estimates it.
+  void show_progress(double progress);
+  // The page is no longer loading.
+  void hide() { set_visible(false); }
 };
 
 }  // namespace brivane::engine

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,15 +52,29 @@ class Engine {
   // The address of the page shown; empty while the view is blank.
   virtual std::string location_url() const = 0;
   // The address the user asked to load, from the moment they asked until that load commits or
-  // ends without a page (failed, stopped, replaced); empty otherwise. The address box shows it
-  // meanwhile, so that a second Enter or Go on a slow line asks for it again.
+  // ends without a page (failed, stopped, replaced); empty otherwise.
   virtual std::string requested_url() const = 0;
-
-  // Raised whenever the page's status would change: every load event, every change of
-  // the page address, and the pointer moving over or off a link. Carries the status text.
-  sigc::signal<void(const std::string&)>& signal_status_text_change() {
-    return status_text_change_;
+  // Where the view stands, as signal_location_changed() tells it: the address the user asked
+  // for while its load is on its way, so that a second Enter or Go on a slow line asks for it
+  // again, and otherwise the page shown.
+  std::string address_shown() const {
+    std::string requested = requested_url();
+    return requested.empty() ? location_url() : requested;
   }
+
+  // Raised with address_shown() at every step of a load and whenever that address changes:
+  // the user asks for a page, it commits, fails or is stopped, the page moves within itself.
+  sigc::signal<void(const std::string&)>& signal_location_changed() { return location_changed_; }
+  // Raised when the pointer comes over a link, with the link's address, and when it leaves the
+  // link, with none.
+  sigc::signal<void(const std::optional<std::string>&)>& signal_link_hovered() {
+    return link_hovered_;
+  }
+  // Raised while a page loads, each time more of it has arrived: how much, as the engine
+  // estimates it, from 0 to 1.
+  sigc::signal<void(double)>& signal_load_progress() { return load_progress_; }
+  // Raised when the view stops loading: the page arrived, failed, or was stopped or replaced.
+  sigc::signal<void()>& signal_load_finished() { return load_finished_; }
 
   // Raised when Tab or Shift+Tab walked off the end of the page's own links and fields, so the
   // window's next control in that direction takes the focus. Carries whether it was forwards.
@@ -77,7 +92,10 @@ class Engine {
   virtual Gtk::Widget& widget() = 0;
 
  protected:
-  sigc::signal<void(const std::string&)> status_text_change_;
+  sigc::signal<void(const std::string&)> location_changed_;
+  sigc::signal<void(const std::optional<std::string>&)> link_hovered_;
+  sigc::signal<void(double)> load_progress_;
+  sigc::signal<void()> load_finished_;
   sigc::signal<void(bool)> focus_leaves_page_;
   sigc::signal<void(std::size_t, const std::string&)> search_selection_;
 };

@@ -32,7 +32,6 @@
 #include "page_rules.h"
 #include "page_watchdog.h"
 #include "program_world.h"
-#include "readable_address.h"
 #include "resend_question.h"
 #include "script_dialogs.h"
 #include "top_page_input.h"
@@ -149,6 +148,11 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     frame_.add_overlay(dialogs_.widget());
     frame_.add_overlay(resend_question_.widget());
     frame_.add_overlay(login_question_.widget());
+    // The engine's own widgets show what it tells the windows; bound to them, as the frame may
+    // destroy them before the engine goes.
+    load_progress_.connect(sigc::mem_fun(loading_line_, &LoadingLine::show_progress));
+    load_finished_.connect(sigc::mem_fun(loading_line_, &LoadingLine::hide));
+    link_hovered_.connect(sigc::mem_fun(link_label_, &LinkLabel::show_hovered));
     session_.downloads().watch(view_.get(),
                                {sigc::mem_fun(*this, &WebKitEngine::may_start_download),
                                 sigc::mem_fun(*this, &WebKitEngine::on_download_report)});
@@ -164,7 +168,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
         {"load-failed-with-tls-errors", G_CALLBACK(&WebKitEngine::on_load_failed_with_tls_errors)},
         {"permission-request", G_CALLBACK(&WebKitEngine::on_permission_request)},
         {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
-        {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_load_progress)},
+        {"notify::is-loading", G_CALLBACK(&WebKitEngine::on_loading_changed)},
         {"notify::estimated-load-progress", G_CALLBACK(&WebKitEngine::on_load_progress)},
         {"notify::cursor", G_CALLBACK(&WebKitEngine::on_cursor_changed)},
         {"print", G_CALLBACK(&WebKitEngine::on_print)},
@@ -304,7 +308,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   Gtk::Widget& widget() override { return frame_; }
 
  private:
-  void report_location() { status_text_change_.emit(location_url()); }
+  void report_location() { location_changed_.emit(address_shown()); }
 
   // The address the view shows, as the engine reports it: the blank page has none.
   std::string view_address() const {
@@ -354,24 +358,31 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     engine->report_location();
   }
 
-  // Over a link the status is the link's address, which the link label shows; off it, the
-  // status is empty.
   static void on_mouse_target_changed(WebKitWebView*, WebKitHitTestResult* hit, guint,
                                       gpointer self) {
-    auto* engine = static_cast<WebKitEngine*>(self);
-    std::string text;
+    std::optional<std::string> link;
     if (webkit_hit_test_result_context_is_link(hit)) {
-      if (const char* link = webkit_hit_test_result_get_link_uri(hit)) {
-        text = link;
+      if (const char* address = webkit_hit_test_result_get_link_uri(hit)) {
+        link = address;
       }
     }
-    engine->link_label_.show_link(core::readable_address(text));
-    engine->status_text_change_.emit(text);
+    static_cast<WebKitEngine*>(self)->link_hovered_.emit(link);
+  }
+
+  static void on_loading_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
+    auto* engine = static_cast<WebKitEngine*>(self);
+    if (webkit_web_view_is_loading(view)) {
+      engine->load_progress_.emit(webkit_web_view_get_estimated_load_progress(view));
+    } else {
+      engine->load_finished_.emit();
+    }
   }
 
   static void on_load_progress(WebKitWebView* view, GParamSpec*, gpointer self) {
-    static_cast<WebKitEngine*>(self)->loading_line_.show_load(
-        webkit_web_view_is_loading(view), webkit_web_view_get_estimated_load_progress(view));
+    if (webkit_web_view_is_loading(view)) {
+      static_cast<WebKitEngine*>(self)->load_progress_.emit(
+          webkit_web_view_get_estimated_load_progress(view));
+    }
   }
 
   // Every window has one view: a link or script asking for a new window gets its page in this

@@ -52,10 +52,10 @@ AddressFollower::AddressFollower(Gtk::Window& window, Gtk::Entry& address_box,
                                  engine::Engine& engine)
     : window_(window),
       address_box_(address_box),
-      engine_(engine),
+      page_address_(core::readable_address(engine.address_shown())),
       text_handlers_(gtk_editable_get_delegate(GTK_EDITABLE(address_box.gobj()))) {
-  engine_.signal_status_text_change().connect(
-      sigc::mem_fun(*this, &AddressFollower::on_engine_status_text_change));
+  engine.signal_location_changed().connect(
+      sigc::mem_fun(*this, &AddressFollower::on_engine_location_changed));
   address_box_.signal_changed().connect(
       sigc::mem_fun(*this, &AddressFollower::on_address_box_changed));
   auto focus = Gtk::EventControllerFocus::create();
@@ -100,7 +100,8 @@ void AddressFollower::resume() {
 
 // One update a frame, however often the page changes its address. A window that draws no
 // frames for a while (covered, or a frame clock held back) still gets its update soon after.
-void AddressFollower::on_engine_status_text_change(const std::string&) {
+void AddressFollower::on_engine_location_changed(const std::string& address) {
+  page_address_ = core::readable_address(address);
   if (update_tick_ == 0) {
     update_tick_ =
         address_box_.add_tick_callback(sigc::mem_fun(*this, &AddressFollower::on_address_box_tick));
@@ -131,18 +132,10 @@ void AddressFollower::update_now() {
   update_from_page();
 }
 
-// The address of the page, or of the one the user asked for while it is on its way, as people
-// write it. Whatever reads the box turns it back into the same address.
-std::string AddressFollower::page_address() const {
-  const std::string requested = engine_.requested_url();
-  return core::readable_address(requested.empty() ? engine_.location_url() : requested);
-}
-
 void AddressFollower::update_from_page() {
-  const std::string page = page_address();
   if (core::address_box_takes_page_address(
-          {page, address_box_.get_text().raw(), focused(), edited_ || composing_})) {
-    write(page);
+          {page_address_, address_box_.get_text().raw(), focused(), edited_ || composing_})) {
+    write(page_address_);
   }
 }
 
@@ -163,8 +156,8 @@ void AddressFollower::on_address_box_focus_leave() {
 bool AddressFollower::on_address_box_key_pressed(guint keyval, guint, Gdk::ModifierType) {
   if (keyval == GDK_KEY_Escape) {
     resume();
-    if (const std::string page = page_address(); address_box_.get_text().raw() != page) {
-      write(page);
+    if (address_box_.get_text().raw() != page_address_) {
+      write(page_address_);
     }
   }
   return false;

@@ -19,13 +19,14 @@
 namespace brivane::ui {
 
 // Keeps a browser window's address box on the address of the page shown, without ever taking
-// what the user is typing there. Every change of the page's status asks for one update at the
-// window's next frame, so a page changing its address in a loop costs one update a frame. The
-// update writes the page's address only when that changes the box's text, and not while the
-// user is editing the box: it has the window's keyboard focus and the user changed its text
-// (or is composing text in it with an input method) since it was last written. Leaving the box,
-// Enter or Go (resume()) and Escape end the editing; Escape also puts the page's address back.
-// Its handlers are bound to it, so they go when it goes.
+// what the user is typing there. Each time the engine tells where its page stands (its
+// location_changed signal, with the address), one update is asked for at the window's next
+// frame, so a page changing its address in a loop costs one update a frame. The update writes
+// that address only when that changes the box's text, and not while the user is editing the
+// box: it has the window's keyboard focus and the user changed its text (or is composing text in
+// it with an input method) since it was last written. Leaving the box, Enter or Go (resume())
+// and Escape end the editing; Escape also puts the page's address back. Its handlers are bound
+// to it, so they go when it goes.
 class AddressFollower : public sigc::trackable {
  public:
   AddressFollower(Gtk::Window& window, Gtk::Entry& address_box, engine::Engine& engine);
@@ -40,7 +41,7 @@ class AddressFollower : public sigc::trackable {
   void update_now();
 
  private:
-  void on_engine_status_text_change(const std::string& status_text);
+  void on_engine_location_changed(const std::string& address);
   bool on_address_box_tick(const Glib::RefPtr<Gdk::FrameClock>& clock);
   bool on_update_late();
   void update_from_page();
@@ -50,12 +51,13 @@ class AddressFollower : public sigc::trackable {
   static void on_address_box_preedit_changed(GtkText* text, char* preedit, gpointer self);
 
   bool focused() const;
-  std::string page_address() const;
   void write(const std::string& address);
 
   Gtk::Window& window_;
   Gtk::Entry& address_box_;
-  engine::Engine& engine_;
+  // The page's address as the engine last told it, as people write it. Whatever reads the box
+  // turns it back into the same address.
+  std::string page_address_;
   engine::SignalHandlers text_handlers_;  // on the box's inner text widget
   guint update_tick_ = 0;                 // the update waiting for the next frame, if any
   sigc::connection update_late_;          // the same update, should no frame come soon

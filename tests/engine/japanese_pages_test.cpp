@@ -58,8 +58,8 @@ class JapanesePagesTest : public testing::EngineInWindow {
                        }
                      }),
                      &commits_);
-    engine_->signal_status_text_change().connect(
-        [this](const std::string& text) { statuses_.push_back(text); });
+    engine_->signal_location_changed().connect(
+        [this](const std::string& address) { addresses_told_.push_back(address); });
   }
 
   void TearDown() override {
@@ -71,7 +71,7 @@ class JapanesePagesTest : public testing::EngineInWindow {
 
   WebKitWebView* view_ = nullptr;
   int commits_ = 0;
-  std::vector<std::string> statuses_;
+  std::vector<std::string> addresses_told_;
 };
 
 // --- Character sets ----------------------------------------------------------------------
@@ -270,7 +270,7 @@ TEST_F(JapanesePagesTest, AnUnlabeledPageIsReadAgainFromTheBytesReceivedWithoutF
     const guint behind = g_list_length(before);
     g_list_free(before);
     commits_ = 0;
-    statuses_.clear();
+    addresses_told_.clear();
 
     engine_->navigate(address);
     ASSERT_TRUE(run_until([&] { return commits_ == 2 && !loading(); })) << commits_ << " loads";
@@ -281,11 +281,11 @@ TEST_F(JapanesePagesTest, AnUnlabeledPageIsReadAgainFromTheBytesReceivedWithoutF
     EXPECT_EQ(string_property("uri"), address);
     EXPECT_EQ(run_script("location.href"), address);
     EXPECT_EQ(engine_->location_url(), address);
-    // Until the page is shown, the address reported is the one before it; from then on, the
-    // page's own.
-    const auto shown = std::find(statuses_.begin(), statuses_.end(), address);
-    ASSERT_NE(shown, statuses_.end());
-    EXPECT_EQ(std::count(shown, statuses_.end(), address), statuses_.end() - shown);
+    // From the moment the user asks for the page, the address told is the page's own, all
+    // through its second reading.
+    const auto shown = std::find(addresses_told_.begin(), addresses_told_.end(), address);
+    ASSERT_NE(shown, addresses_told_.end());
+    EXPECT_EQ(std::count(shown, addresses_told_.end(), address), addresses_told_.end() - shown);
     GList* back = webkit_back_forward_list_get_back_list(history);
     EXPECT_EQ(g_list_length(back), behind + 1);
     g_list_free(back);
@@ -755,14 +755,14 @@ TEST_F(JapanesePagesTest, EachLoadFailureShowsItsJapanesePageAndKeepsTheFailedAd
     // Each failure follows a page that loaded, which the failure page then stands in for.
     engine_->navigate(server_.url("/before"));
     ASSERT_TRUE(shows("before"));
-    statuses_.clear();
+    addresses_told_.clear();
 
     engine_->navigate(row.typed);
     ASSERT_TRUE(shows(row.title)) << "title: " << title();
     EXPECT_TRUE(holds_for([&] { return title() == row.title; }, 200ms)) << title();
     EXPECT_EQ(engine_->location_url(), row.address);
-    ASSERT_FALSE(statuses_.empty());
-    EXPECT_EQ(statuses_.back(), row.address);
+    ASSERT_FALSE(addresses_told_.empty());
+    EXPECT_EQ(addresses_told_.back(), row.address);
     const std::string text = run_script("document.body.innerText");
     EXPECT_NE(text.find(row.says), std::string::npos) << text;
     EXPECT_NE(text.find(row.address), std::string::npos) << text;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -39,8 +40,13 @@ using brivane::testing::move_pointer;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
 using brivane::testing::run_until;
+using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::Each;
 using ::testing::Field;
+using ::testing::Ge;
+using ::testing::Le;
+using ::testing::PrintToString;
 
 // The page most tests load: the link to /other fills its top 300 pixels and nothing else, for
 // the pointer test.
@@ -126,7 +132,7 @@ std::set<int> started_since(const std::set<int>& before) {
   return now;
 }
 
-// What the test sees at the moment a status notification arrives.
+// What the test sees at the moment the engine tells where its page stands.
 struct Notice {
   std::string text;
   std::string location;
@@ -139,21 +145,37 @@ void PrintTo(const Notice& notice, std::ostream* out) {
        << (notice.loading ? "loading" : "idle") << ", title \"" << notice.title << "\"}";
 }
 
-// The engine in its window, with every status notification it raises recorded.
+// The engine in its window, with everything it tells recorded.
 class WebKitEngineTest : public testing::EngineInWindow {
  protected:
   void SetUp() override {
     EngineInWindow::SetUp();
     server_.on("/page", linked_page("page"));
     server_.on("/redirect", testing::redirect("/final"));
-    engine_->signal_status_text_change().connect([this](const std::string& text) {
-      notices_.push_back({text, engine_->location_url(), loading(), title()});
+    engine_->signal_location_changed().connect([this](const std::string& address) {
+      notices_.push_back({address, engine_->location_url(), loading(), title()});
+    });
+    engine_->signal_link_hovered().connect(
+        [this](const std::optional<std::string>& link) { links_.push_back(link); });
+    engine_->signal_load_progress().connect([this](double progress) {
+      progress_.push_back(progress);
+      loading_when_told_.push_back(loading());
+    });
+    engine_->signal_load_finished().connect([this] {
+      progress_.push_back(kFinished);
+      loading_when_told_.push_back(loading());
     });
   }
 
   std::string view_uri() const { return string_property("uri"); }
 
+  // Stands for load_finished among the progress told.
+  static constexpr double kFinished = -1;
+
   std::vector<Notice> notices_;
+  std::vector<std::optional<std::string>> links_;
+  std::vector<double> progress_;
+  std::vector<bool> loading_when_told_;
 };
 
 TEST_F(WebKitEngineTest, ANewViewIsBlank) {
@@ -257,11 +279,64 @@ TEST_F(WebKitEngineTest, LoadsAServedPageAndReportsAsItLoads) {
   // Started, committed and finished at least, each carrying the page's address.
   EXPECT_GE(notices_.size(), 3u);
   EXPECT_THAT(notices_, Contains(Field(&Notice::loading, true)));
+  EXPECT_THAT(notices_, Each(Field(&Notice::text, url)));
   // The last one comes once the load has finished.
   ASSERT_FALSE(notices_.empty());
   EXPECT_FALSE(notices_.back().loading);
-  EXPECT_EQ(notices_.back().text, url);
   EXPECT_EQ(notices_.back().location, url);
+  EXPECT_TRUE(links_.empty()) << "no link was under the pointer";
+
+  // The progress grows while the page loads, up to all of it; the end is told once, last.
+  ASSERT_GE(progress_.size(), 2u);
+  EXPECT_EQ(progress_.back(), kFinished);
+  EXPECT_FALSE(loading_when_told_.back());
+  const std::vector<double> growing(progress_.begin(), progress_.end() - 1);
+  EXPECT_THAT(growing, Each(AllOf(Ge(0.0), Le(1.0))));
+  EXPECT_TRUE(std::is_sorted(growing.begin(), growing.end())) << PrintToString(growing);
+  EXPECT_THAT(std::vector<bool>(loading_when_told_.begin(), loading_when_told_.end() - 1),
+              Each(true));
+}
+
+// However a load ends, its end is told once, after all of its progress: the page arrives or is
+// stopped. A load replaced by the next one ends too, and the next one's end comes last; so does a
+// load that fails, and then the failure page shown in its place.
+TEST_F(WebKitEngineTest, EveryLoadEndIsToldOnce) {
+  const std::string slow = server_.url("/slow");
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+  const struct {
+    const char* how;
+    std::string address;
+    std::function<void()> end;
+    long ends;  // the ends told
+  } cases[] = {
+      {"the page arrives", slow, [this] { server_.finish_slow_pages(); }, 1},
+      {"the user stops it", slow, [this] { engine_->stop(); }, 1},
+      {"another page replaces it", slow, [this] { engine_->navigate(server_.url("/page")); }, 2},
+      {"it fails", refused, [] {}, 2},
+  };
+  for (const auto& [how, address, end, ends] : cases) {
+    SCOPED_TRACE(how);
+    engine_->navigate(server_.url("/page"));
+    ASSERT_TRUE(shows("page"));
+    progress_.clear();
+    const int asked = server_.requests("/slow");
+    engine_->navigate(address);
+    if (address == slow) {
+      ASSERT_TRUE(run_until([&] { return server_.requests("/slow") > asked; }));
+    }
+    end();
+    const auto ends_told = [&] {
+      return std::count(progress_.begin(), progress_.end(), kFinished);
+    };
+    EXPECT_TRUE(run_until([&] { return !loading() && ends_told() >= ends; }))
+        << PrintToString(progress_);
+    EXPECT_TRUE(holds_for(
+        [&] { return ends_told() == ends && !progress_.empty() && progress_.back() == kFinished; },
+        300ms))
+        << PrintToString(progress_);
+    server_.finish_slow_pages();
+    ASSERT_TRUE(run_until([&] { return !loading(); }));
+  }
 }
 
 // A jump within the page loads nothing, yet the address changes and must be reported.
@@ -279,18 +354,18 @@ TEST_F(WebKitEngineTest, AJumpWithinThePageReportsTheNewAddress) {
 
 // The window sits at the top left of the screen, so (200, 150) is on the link whatever the
 // height of a title bar, and (200, 500) is on the page below it.
+// The link is not where the page stands: the page's address is not told again for it.
 TEST_F(WebKitEngineTest, PointerOverALinkReportsTheLinkAndOffItReportsNothing) {
   engine_->navigate(server_.url("/page"));
   ASSERT_TRUE(shows("page"));
   notices_.clear();
 
   ASSERT_TRUE(move_pointer(200, 150));
-  ASSERT_TRUE(run_until(
-      [&] { return !notices_.empty() && notices_.back().text == server_.url("/other"); }));
+  ASSERT_TRUE(run_until([&] { return !links_.empty() && links_.back() == server_.url("/other"); }));
   ASSERT_TRUE(move_pointer(200, 500));
-  EXPECT_TRUE(run_until([&] { return notices_.back().text.empty(); }))
-      << ::testing::PrintToString(notices_);
+  EXPECT_TRUE(run_until([&] { return !links_.back().has_value(); })) << PrintToString(links_);
   EXPECT_EQ(engine_->location_url(), server_.url("/page"));
+  EXPECT_TRUE(notices_.empty()) << PrintToString(notices_);
 }
 
 TEST_F(WebKitEngineTest, ATypedHostWithAPortLoadsAsHttp) {

@@ -41,10 +41,11 @@ class FakeEngine : public engine::Engine {
   std::string requested_url() const override { return requested; }
   Gtk::Widget& widget() override { return view_; }
 
-  // Pretends the page's status changed while showing `address`.
+  // Pretends the page at `address` reached a step of its load, as the engine tells it: with
+  // the address asked for while one is on its way (`requested`).
   void report(const std::string& address) {
     location = address;
-    status_text_change_.emit(address);
+    location_changed_.emit(address_shown());
   }
 
   // Pretends the user chose search `index` from the page's menu over the selected `words`.
