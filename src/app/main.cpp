@@ -1,6 +1,6 @@
 #include "application.h"
 #include "japanese_pages.h"
-#include "webkit_engine.h"
+#include "webkit_engines.h"
 
 int main(int argc, char** argv) {
   // Before GTK and its threads: it sets the environment of the page processes.

@@ -7,12 +7,6 @@
 #include "page_rules.h"
 
 namespace brivane::engine {
-namespace {
-
-// A request this soon after the user's click or key counts as theirs.
-constexpr std::chrono::seconds kUserInputCountsFor{1};
-
-}  // namespace
 
 // What a launch under way needs when it ends: whether the links' owner is still there, and
 // what it opened.
@@ -22,21 +16,20 @@ struct ExternalLinks::Launch {
   std::string address;
 };
 
-ExternalLinks::ExternalLinks(WebKitWebView* view,
+ExternalLinks::ExternalLinks(WebKitWebView* view, const UserInput& input,
                              std::function<void(const std::string&)> not_opened)
-    : view_(view), not_opened_(std::move(not_opened)), alive_(g_cancellable_new()) {}
+    : view_(view), input_(input), not_opened_(std::move(not_opened)), alive_(g_cancellable_new()) {}
 
 ExternalLinks::~ExternalLinks() {
   g_cancellable_cancel(alive_.get());
 }
 
-bool ExternalLinks::take(const char* address, bool user_gesture, Clock::time_point user_input) {
+bool ExternalLinks::take(const char* address, bool user_gesture) {
   if (address == nullptr || !core::is_for_another_program(address)) {
     return false;
   }
-  if (user_gesture && user_input != input_used_ &&
-      Clock::now() - user_input < kUserInputCountsFor) {
-    input_used_ = user_input;
+  if (user_gesture && input_.last() != input_used_ && input_.just_now()) {
+    input_used_ = input_.last();
     open(address);
   }
   return true;
@@ -53,8 +46,7 @@ bool ExternalLinks::take_asked(const std::string& address) {
 void ExternalLinks::open(const std::string& address) {
   GdkAppLaunchContext* context =
       gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(view_)));
-  auto* launch = new Launch{
-      this, GObjectPtr<GCancellable>(G_CANCELLABLE(g_object_ref(alive_.get()))), address};
+  auto* launch = new Launch{this, take_ref(alive_.get()), address};
   g_app_info_launch_default_for_uri_async(address.c_str(), G_APP_LAUNCH_CONTEXT(context), nullptr,
                                           &ExternalLinks::on_launched, launch);
   g_object_unref(context);

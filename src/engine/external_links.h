@@ -2,11 +2,11 @@
 
 #include <gio/gio.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
 #include "gobject_handles.h"
+#include "user_input.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -19,9 +19,8 @@ namespace brivane::engine {
 // either. When no program takes it, `not_opened` is told.
 class ExternalLinks {
  public:
-  using Clock = std::chrono::steady_clock;
-
-  ExternalLinks(WebKitWebView* view, std::function<void(const std::string&)> not_opened);
+  ExternalLinks(WebKitWebView* view, const UserInput& input,
+                std::function<void(const std::string&)> not_opened);
   // A launch still under way tells nobody.
   ~ExternalLinks();
 
@@ -29,9 +28,9 @@ class ExternalLinks {
   ExternalLinks& operator=(const ExternalLinks&) = delete;
 
   // Whether the page's request for `address` is for another program, then opened by it when
-  // `user_input` (the time of the user's last click or key on the page) asked for it just now
-  // and `user_gesture` says the request came from it.
-  bool take(const char* address, bool user_gesture, Clock::time_point user_input);
+  // the user's last click or key on the page was just now and `user_gesture` says the request
+  // came from it.
+  bool take(const char* address, bool user_gesture);
   // The user asked for `address` themselves (typed it): whether it is for another program,
   // then opened by it.
   bool take_asked(const std::string& address);
@@ -42,9 +41,10 @@ class ExternalLinks {
   static void on_launched(GObject*, GAsyncResult* result, gpointer launch);
 
   WebKitWebView* view_;
+  const UserInput& input_;
   std::function<void(const std::string&)> not_opened_;
-  GObjectPtr<GCancellable> alive_;  // cancelled when this goes
-  Clock::time_point input_used_{};  // the user input that opened the last one
+  GObjectPtr<GCancellable> alive_;             // cancelled when this goes
+  UserInput::Clock::time_point input_used_{};  // the user input that opened the last one
 };
 
 }  // namespace brivane::engine

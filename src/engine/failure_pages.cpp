@@ -48,86 +48,77 @@ std::optional<core::LoadFailure> failure_of(const char* uri, const GError* error
   return core::LoadFailure::Other;
 }
 
+// A web address with a port of its own, the only kind WebKit refuses this way.
+bool names_a_port(const std::string& address) {
+  const std::string scheme = scheme_of(address.c_str());
+  if (scheme != "http" && scheme != "https") {
+    return false;
+  }
+  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+  const bool port = uri != nullptr && g_uri_get_port(uri) != -1;
+  if (uri != nullptr) {
+    g_uri_unref(uri);
+  }
+  return port;
+}
+
 }  // namespace
 
-class FailurePages::Pages {
- public:
-  explicit Pages(WebKitWebView* view) : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {
-    g_signal_connect(view_, "load-failed", G_CALLBACK(&Pages::on_load_failed), this);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(&Pages::on_load_changed), this);
+FailurePages::FailurePages(WebKitWebView* view) : view_(view), handlers_(view) {
+  handlers_.connect("load-failed", G_CALLBACK(&FailurePages::on_load_failed), this);
+  handlers_.connect("load-changed", G_CALLBACK(&FailurePages::on_load_changed), this);
+  handlers_.connect("load-failed-with-tls-errors",
+                    G_CALLBACK(&FailurePages::on_load_failed_with_tls_errors), this);
+}
+
+gboolean FailurePages::on_load_failed(WebKitWebView*, int, gchar* uri, GError* error,
+                                      gpointer self) {
+  auto* pages = static_cast<FailurePages*>(self);
+  const std::optional<core::LoadFailure> failure = failure_of(uri, error);
+  // Should the error page itself fail to load, WebKit's own says so: never a loop of pages.
+  if (!failure || pages->showing_ == uri) {
+    return FALSE;
   }
+  pages->show(*failure, uri);
+  return TRUE;
+}
 
-  ~Pages() {
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_object_unref(view_);
+// WebKit refuses an address on a port of another protocol (mail, FTP, ...) without telling: the
+// load that started for it commits the blank page instead.
+void FailurePages::on_load_changed(WebKitWebView* view, int event, gpointer self) {
+  auto* pages = static_cast<FailurePages*>(self);
+  const char* uri = webkit_web_view_get_uri(view);
+  const std::string address = uri != nullptr ? uri : "";
+  if (event == WEBKIT_LOAD_STARTED) {
+    pages->started_ = address;
+    if (address != pages->showing_) {
+      pages->showing_.clear();
+    }
+    return;
   }
-
-  Pages(const Pages&) = delete;
-  Pages& operator=(const Pages&) = delete;
-
- private:
-  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
-                                 gpointer self) {
-    auto* pages = static_cast<Pages*>(self);
-    const std::optional<core::LoadFailure> failure = failure_of(uri, error);
-    // Should the error page itself fail to load, WebKit's own says so: never a loop of pages.
-    if (!failure || pages->showing_ == uri) {
-      return FALSE;
-    }
-    pages->show(*failure, uri);
-    return TRUE;
+  if (event != WEBKIT_LOAD_COMMITTED) {
+    return;
   }
-
-  // WebKit refuses an address on a port of another protocol (mail, FTP, ...) without telling:
-  // the load that started for it commits the blank page instead.
-  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-    auto* pages = static_cast<Pages*>(self);
-    const char* uri = webkit_web_view_get_uri(view);
-    const std::string address = uri != nullptr ? uri : "";
-    if (event == WEBKIT_LOAD_STARTED) {
-      pages->started_ = address;
-      if (address != pages->showing_) {
-        pages->showing_.clear();
-      }
-      return;
-    }
-    if (event != WEBKIT_LOAD_COMMITTED) {
-      return;
-    }
-    pages->showing_.clear();
-    if (address == "about:blank" && names_a_port(pages->started_)) {
-      const std::string refused = pages->started_;
-      pages->show(core::LoadFailure::BlockedPort, refused);
-    }
+  pages->showing_.clear();
+  if (address == "about:blank" && names_a_port(pages->started_)) {
+    const std::string refused = pages->started_;
+    pages->show(core::LoadFailure::BlockedPort, refused);
   }
+}
 
-  void show(core::LoadFailure failure, const std::string& address) {
-    showing_ = address;
-    webkit_web_view_load_alternate_html(view_, core::load_failure_page(failure, address).c_str(),
-                                        address.c_str(), address.c_str());
-  }
+// The session refuses the connection; the page says why in place of WebKit's own page.
+gboolean FailurePages::on_load_failed_with_tls_errors(WebKitWebView* view, gchar* failing_uri,
+                                                      GTlsCertificate*,
+                                                      GTlsCertificateFlags problems, gpointer) {
+  webkit_web_view_load_alternate_html(
+      view, core::certificate_error_page(failing_uri, problems).c_str(), failing_uri, nullptr);
+  return TRUE;
+}
 
-  // A web address with a port of its own, the only kind WebKit refuses this way.
-  static bool names_a_port(const std::string& address) {
-    const std::string scheme = scheme_of(address.c_str());
-    if (scheme != "http" && scheme != "https") {
-      return false;
-    }
-    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
-    const bool port = uri != nullptr && g_uri_get_port(uri) != -1;
-    if (uri != nullptr) {
-      g_uri_unref(uri);
-    }
-    return port;
-  }
-
-  WebKitWebView* view_;
-  std::string started_;  // the address the last load started for
-  std::string showing_;  // the address whose error page is loading, until it commits
-};
-
-FailurePages::FailurePages(WebKitWebView* view) : pages_(std::make_unique<Pages>(view)) {}
-
-FailurePages::~FailurePages() = default;
+void FailurePages::show(core::LoadFailure failure, const std::string& address) {
+  showing_ = address;
+  webkit_web_view_load_alternate_html(view_, core::load_failure_page(failure, address).c_str(),
+                                      address.c_str(), address.c_str());
+}
 
 }  // namespace brivane::engine

@@ -20,6 +20,13 @@ GObjectPtr<T> take_ref(T* object) {
   return GObjectPtr<T>(static_cast<T*>(g_object_ref_sink(object)));
 }
 
+// Shares one new reference to `object` among copies, for a GObject that a copyable function
+// or slot keeps.
+template <typename T>
+std::shared_ptr<T> shared_ref(T* object) {
+  return std::shared_ptr<T>(static_cast<T*>(g_object_ref(object)), GObjectUnref{});
+}
+
 // Handlers connected to one object, disconnected when this goes. Declared after the handle of
 // the object it listens to, so the handlers go first.
 class SignalHandlers {

@@ -2,20 +2,28 @@
 
 #include <gtkmm/widget.h>
 
+#include <functional>
+
+#include "gobject_handles.h"
 #include "page_dialog_box.h"
 
+typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
 namespace brivane::engine {
 
 // Asks the user before a page that answered a form is fetched again with the form's data: a
 // reload of it, or going back or forward to it when the engine no longer keeps it. Sending a
-// form twice can order or pay twice, so the load waits for the answer; cancelling leaves the
-// page shown as it is.
+// form twice can order or pay twice, so the load waits for the answer, and `held` is told that
+// it does; cancelling leaves the page shown as it is. It attaches to the view before the page's
+// other rules, which a held load never reaches.
 class ResendQuestion {
  public:
-  // Holds the navigation `decision` when it would send a form again, and asks; true when held.
-  bool hold(WebKitPolicyDecision* decision);
+  ResendQuestion(WebKitWebView* view, std::function<void()> held);
+
+  ResendQuestion(const ResendQuestion&) = delete;
+  ResendQuestion& operator=(const ResendQuestion&) = delete;
+
   // The user went on to something else: the question is answered as cancelled.
   void cancel() { box_->cancel(); }
 
@@ -23,6 +31,11 @@ class ResendQuestion {
   Gtk::Widget& widget() { return *box_; }
 
  private:
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, int type,
+                                   gpointer self);
+
+  std::function<void()> held_;
+  SignalHandlers handlers_;
   OwnedDialogBox box_;  // a question still open when this goes is answered as cancelled
 };
 

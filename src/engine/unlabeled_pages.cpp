@@ -79,205 +79,173 @@ bool has_rules_in_headers(WebKitURIResponse* response) {
 
 }  // namespace
 
-class UnlabeledPages::Reader {
- public:
-  explicit Reader(WebKitWebView* view)
-      : view_(WEBKIT_WEB_VIEW(g_object_ref(view))), check_(g_cancellable_new()) {
-    g_signal_connect(view_, "load-changed", G_CALLBACK(&Reader::on_load_changed), this);
-    g_signal_connect(view_, "resource-load-started", G_CALLBACK(&Reader::on_resource_load_started),
-                     this);
-  }
+// One asynchronous step of a check: it goes on only while its check is not cancelled.
+struct UnlabeledPages::Step {
+  Step(UnlabeledPages* pages, GCancellable* check, WebKitWebResource* page)
+      : pages(pages), check(take_ref(check)), page(take_ref(page)) {}
 
-  ~Reader() {
-    g_signal_handlers_disconnect_by_data(view_, this);
-    forget_page();
-    g_object_unref(check_);
-    g_clear_object(&sent_form_);
-    g_object_unref(view_);
-  }
-
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-
- private:
-  // One asynchronous step of a check: it goes on only while its check is not cancelled.
-  struct Step {
-    Step(Reader* reader, GCancellable* check, WebKitWebResource* page)
-        : reader(reader),
-          check(G_CANCELLABLE(g_object_ref(check))),
-          page(WEBKIT_WEB_RESOURCE(g_object_ref(page))) {}
-    ~Step() {
-      g_object_unref(check);
-      g_object_unref(page);
-    }
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
-
-    Reader* reader;
-    GCancellable* check;
-    WebKitWebResource* page;
-    core::ReadPage facts;
-  };
-
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    auto* reader = static_cast<Reader*>(self);
-    switch (event) {
-      case WEBKIT_LOAD_STARTED:
-        reader->started();
-        break;
-      case WEBKIT_LOAD_COMMITTED:
-        reader->committed();
-        break;
-      case WEBKIT_LOAD_FINISHED:
-        // The page's bytes may have arrived before it could be watched.
-        reader->check_once();
-        break;
-      case WEBKIT_LOAD_REDIRECTED:
-        break;
-    }
-  }
-
-  // The answer to a form sent with POST is never read again: its reading from the bytes would
-  // stand in the history as a plain visit of the address, which Refresh then fetches without
-  // the form instead of sending the form again.
-  static void on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
-                                       WebKitURIRequest* request, gpointer self) {
-    auto* reader = static_cast<Reader*>(self);
-    if (resource == webkit_web_view_get_main_resource(view)) {
-      const bool posted = g_strcmp0(webkit_uri_request_get_http_method(request), "GET") != 0;
-      WebKitWebResource* answer = posted ? resource : nullptr;
-      g_set_object(&reader->sent_form_, answer);
-    }
-  }
-
-  static void on_page_arrived(WebKitWebResource*, gpointer self) {
-    static_cast<Reader*>(self)->check_once();
-  }
-
-  void started() {
-    const char* uri = webkit_web_view_get_uri(view_);
-    const bool second_reading = !rereading_.empty() && rereading_ == (uri != nullptr ? uri : "");
-    rereading_.clear();
-    forget_page();
-    second_reading_ = second_reading;
-  }
-
-  void committed() {
-    if (second_reading_) {
-      return;
-    }
-    WebKitWebResource* page = webkit_web_view_get_main_resource(view_);
-    if (page != nullptr) {
-      page_ = WEBKIT_WEB_RESOURCE(g_object_ref(page));
-      page_arrived_ =
-          g_signal_connect(page_, "finished", G_CALLBACK(&Reader::on_page_arrived), this);
-    }
-  }
-
-  void forget_page() {
-    g_cancellable_cancel(check_);
-    g_object_unref(check_);
-    check_ = g_cancellable_new();
-    if (page_ != nullptr) {
-      g_signal_handler_disconnect(page_, page_arrived_);
-      g_clear_object(&page_);
-    }
-    checked_ = false;
-    second_reading_ = false;
-  }
-
-  // Looks at the page shown, unless it was looked at already or is a second reading.
-  void check_once() {
-    if (checked_ || second_reading_) {
-      return;
-    }
-    checked_ = true;
-    WebKitWebResource* page = webkit_web_view_get_main_resource(view_);
-    if (page == nullptr || page == sent_form_ ||
-        !is_checked_address(webkit_web_resource_get_uri(page))) {
-      return;
-    }
-    WebKitURIResponse* response = webkit_web_resource_get_response(page);
-    // A page its server labels is done with at once, and so is one its server gives rules.
-    if (response == nullptr || !is_text_page(response) || declared_by_server(response) ||
-        has_rules_in_headers(response)) {
-      return;
-    }
-    webkit_web_view_evaluate_javascript(view_, kLabelsScript, -1, kScriptWorld, nullptr, check_,
-                                        &Reader::on_labels_read, new Step(this, check_, page));
-  }
-
-  static void on_labels_read(GObject* view, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Step> step(static_cast<Step*>(data));
-    JSCValue* labels =
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-    if (labels == nullptr) {
-      return;
-    }
-    JSCValue* read_as = jsc_value_object_get_property_at_index(labels, 0);
-    JSCValue* declared = jsc_value_object_get_property_at_index(labels, 1);
-    gchar* name = jsc_value_to_string(read_as);
-    step->facts.read_as = name != nullptr ? name : "";
-    step->facts.declared_in_document = jsc_value_to_boolean(declared);
-    g_free(name);
-    g_object_unref(declared);
-    g_object_unref(read_as);
-    g_object_unref(labels);
-    // A page that declares its character set is done with here, before its bytes are fetched.
-    if (g_cancellable_is_cancelled(step->check) ||
-        !core::may_read_again(step->facts, core::kDefaultPageCharset)) {
-      return;
-    }
-    WebKitWebResource* page = step->page;
-    GCancellable* check = step->check;
-    webkit_web_resource_get_data(page, check, &Reader::on_bytes_read, step.release());
-  }
-
-  static void on_bytes_read(GObject* page, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Step> step(static_cast<Step*>(data));
-    gsize size = 0;
-    guchar* bytes =
-        webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(page), result, &size, nullptr);
-    if (bytes == nullptr) {
-      return;
-    }
-    GBytes* received = g_bytes_new_take(bytes, size);
-    const std::optional<std::string> charset = core::charset_to_read_again(
-        step->facts, core::kDefaultPageCharset,
-        std::string_view(static_cast<const char*>(g_bytes_get_data(received, nullptr)), size));
-    if (charset && !g_cancellable_is_cancelled(step->check)) {
-      step->reader->read_again(step->page, received, *charset);
-    }
-    g_bytes_unref(received);
-  }
-
-  // Shows the page's own bytes again, read in `charset`, at the address it is shown at. Nothing
-  // is fetched again, and the engine takes a load of the address shown for the same page, so
-  // the history gains no entry.
-  void read_again(WebKitWebResource* page, GBytes* bytes, const std::string& charset) {
-    const char* uri = webkit_web_view_get_uri(view_);
-    if (webkit_web_view_get_main_resource(view_) != page || uri == nullptr ||
-        !core::same_document(uri, webkit_web_resource_get_uri(page))) {
-      return;  // another page is on its way
-    }
-    const char* type = webkit_uri_response_get_mime_type(webkit_web_resource_get_response(page));
-    const std::string address = uri;
-    rereading_ = address;
-    webkit_web_view_load_bytes(view_, bytes, type, charset.c_str(), address.c_str());
-  }
-
-  WebKitWebView* view_;
-  GCancellable* check_;                     // cancelled when the page it checks is no longer shown
-  WebKitWebResource* page_ = nullptr;       // the page watched until its bytes have all arrived
-  WebKitWebResource* sent_form_ = nullptr;  // the last page that answers a form
-  gulong page_arrived_ = 0;
-  bool checked_ = false;         // the page shown has been looked at, or is being looked at
-  bool second_reading_ = false;  // the page shown is a second reading, never looked at again
-  std::string rereading_;        // the address asked to be read again, until that load starts
+  UnlabeledPages* pages;
+  GObjectPtr<GCancellable> check;
+  GObjectPtr<WebKitWebResource> page;
+  core::ReadPage facts;
 };
 
-UnlabeledPages::UnlabeledPages(WebKitWebView* view) : reader_(std::make_unique<Reader>(view)) {}
+// The page shown, watched until its bytes have all arrived.
+struct UnlabeledPages::Watched {
+  explicit Watched(WebKitWebResource* page) : page(take_ref(page)), handlers(page) {}
 
-UnlabeledPages::~UnlabeledPages() = default;
+  GObjectPtr<WebKitWebResource> page;
+  SignalHandlers handlers;
+};
+
+UnlabeledPages::UnlabeledPages(WebKitWebView* view)
+    : view_(view), check_(g_cancellable_new()), handlers_(view) {
+  handlers_.connect("load-changed", G_CALLBACK(&UnlabeledPages::on_load_changed), this);
+  handlers_.connect("resource-load-started", G_CALLBACK(&UnlabeledPages::on_resource_load_started),
+                    this);
+}
+
+UnlabeledPages::~UnlabeledPages() {
+  g_cancellable_cancel(check_.get());
+}
+
+void UnlabeledPages::on_load_changed(WebKitWebView*, int event, gpointer self) {
+  auto* pages = static_cast<UnlabeledPages*>(self);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      pages->started();
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      pages->committed();
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      // The page's bytes may have arrived before it could be watched.
+      pages->check_once();
+      break;
+    default:
+      break;
+  }
+}
+
+// The answer to a form sent with POST is never read again: its reading from the bytes would
+// stand in the history as a plain visit of the address, which Refresh then fetches without the
+// form instead of sending the form again.
+void UnlabeledPages::on_resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
+                                              WebKitURIRequest* request, gpointer self) {
+  auto* pages = static_cast<UnlabeledPages*>(self);
+  if (resource == webkit_web_view_get_main_resource(view)) {
+    const bool posted = g_strcmp0(webkit_uri_request_get_http_method(request), "GET") != 0;
+    pages->sent_form_ = posted ? take_ref(resource) : nullptr;
+  }
+}
+
+void UnlabeledPages::on_page_arrived(WebKitWebResource*, gpointer self) {
+  static_cast<UnlabeledPages*>(self)->check_once();
+}
+
+void UnlabeledPages::started() {
+  const char* uri = webkit_web_view_get_uri(view_);
+  const bool second_reading = !rereading_.empty() && rereading_ == (uri != nullptr ? uri : "");
+  rereading_.clear();
+  forget_page();
+  second_reading_ = second_reading;
+}
+
+void UnlabeledPages::committed() {
+  if (second_reading_) {
+    return;
+  }
+  if (WebKitWebResource* page = webkit_web_view_get_main_resource(view_)) {
+    page_ = std::make_unique<Watched>(page);
+    page_->handlers.connect("finished", G_CALLBACK(&UnlabeledPages::on_page_arrived), this);
+  }
+}
+
+void UnlabeledPages::forget_page() {
+  g_cancellable_cancel(check_.get());
+  check_.reset(g_cancellable_new());
+  page_.reset();
+  checked_ = false;
+  second_reading_ = false;
+}
+
+// Looks at the page shown, unless it was looked at already or is a second reading.
+void UnlabeledPages::check_once() {
+  if (checked_ || second_reading_) {
+    return;
+  }
+  checked_ = true;
+  WebKitWebResource* page = webkit_web_view_get_main_resource(view_);
+  if (page == nullptr || page == sent_form_.get() ||
+      !is_checked_address(webkit_web_resource_get_uri(page))) {
+    return;
+  }
+  WebKitURIResponse* response = webkit_web_resource_get_response(page);
+  // A page its server labels is done with at once, and so is one its server gives rules.
+  if (response == nullptr || !is_text_page(response) || declared_by_server(response) ||
+      has_rules_in_headers(response)) {
+    return;
+  }
+  webkit_web_view_evaluate_javascript(view_, kLabelsScript, -1, kScriptWorld, nullptr, check_.get(),
+                                      &UnlabeledPages::on_labels_read,
+                                      new Step(this, check_.get(), page));
+}
+
+void UnlabeledPages::on_labels_read(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Step> step(static_cast<Step*>(data));
+  const GObjectPtr<JSCValue> labels(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+  if (!labels) {
+    return;
+  }
+  const GObjectPtr<JSCValue> read_as(jsc_value_object_get_property_at_index(labels.get(), 0));
+  const GObjectPtr<JSCValue> declared(jsc_value_object_get_property_at_index(labels.get(), 1));
+  gchar* name = jsc_value_to_string(read_as.get());
+  step->facts.read_as = name != nullptr ? name : "";
+  step->facts.declared_in_document = jsc_value_to_boolean(declared.get());
+  g_free(name);
+  // A page that declares its character set is done with here, before its bytes are fetched.
+  if (g_cancellable_is_cancelled(step->check.get()) ||
+      !core::may_read_again(step->facts, core::kDefaultPageCharset)) {
+    return;
+  }
+  WebKitWebResource* page = step->page.get();
+  GCancellable* check = step->check.get();
+  webkit_web_resource_get_data(page, check, &UnlabeledPages::on_bytes_read, step.release());
+}
+
+void UnlabeledPages::on_bytes_read(GObject* page, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Step> step(static_cast<Step*>(data));
+  gsize size = 0;
+  guchar* bytes =
+      webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(page), result, &size, nullptr);
+  if (bytes == nullptr) {
+    return;
+  }
+  GBytes* received = g_bytes_new_take(bytes, size);
+  const std::optional<std::string> charset = core::charset_to_read_again(
+      step->facts, core::kDefaultPageCharset,
+      std::string_view(static_cast<const char*>(g_bytes_get_data(received, nullptr)), size));
+  if (charset && !g_cancellable_is_cancelled(step->check.get())) {
+    step->pages->read_again(step->page.get(), received, *charset);
+  }
+  g_bytes_unref(received);
+}
+
+// Shows the page's own bytes again, read in `charset`, at the address it is shown at. Nothing is
+// fetched again, and the engine takes a load of the address shown for the same page, so the
+// history gains no entry.
+void UnlabeledPages::read_again(WebKitWebResource* page, GBytes* bytes,
+                                const std::string& charset) {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (webkit_web_view_get_main_resource(view_) != page || uri == nullptr ||
+      !core::same_document(uri, webkit_web_resource_get_uri(page))) {
+    return;  // another page is on its way
+  }
+  const char* type = webkit_uri_response_get_mime_type(webkit_web_resource_get_response(page));
+  const std::string address = uri;
+  rereading_ = address;
+  webkit_web_view_load_bytes(view_, bytes, type, charset.c_str(), address.c_str());
+}
 
 }  // namespace brivane::engine

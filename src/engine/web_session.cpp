@@ -13,6 +13,7 @@
 #include "graphics_device.h"
 #include "japanese_pages.h"
 #include "page_rules.h"
+#include "program_world.h"
 
 namespace brivane::engine {
 namespace {
@@ -101,6 +102,11 @@ GObjectPtr<WebKitWebView> WebSession::new_page_view() {
   return take_ref(
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_.get(),
                                    "settings", settings_.get(), nullptr)));
+}
+
+void start_page_process(WebKitWebView* view) {
+  webkit_web_view_evaluate_javascript(view, "0", -1, kProgramWorld, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 void WebSession::look_up_host_ahead(const std::string& address) {

@@ -54,4 +54,9 @@ class WebSession {
   std::chrono::steady_clock::time_point looked_up_at_;
 };
 
+// Starts the page process of `view`, which has loaded nothing. A script call needs the process as
+// a load would, but leaves no blank page in the view's history; the view's first load then runs
+// in that process.
+void start_page_process(WebKitWebView* view);
+
 }  // namespace brivane::engine

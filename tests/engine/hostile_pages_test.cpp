@@ -17,7 +17,7 @@
 #include "support/main_loop.h"
 #include "support/page_server.h"
 #include "support/page_view.h"
-#include "webkit_engine.h"
+#include "webkit_engines.h"
 
 namespace brivane::engine {
 namespace {

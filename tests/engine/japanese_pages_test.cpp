@@ -30,7 +30,7 @@
 #include "support/page_server.h"
 #include "support/page_view.h"
 #include "support/scratch.h"
-#include "webkit_engine.h"
+#include "webkit_engines.h"
 
 namespace brivane::engine {
 namespace {

@@ -28,7 +28,7 @@
 #include "support/page_server.h"
 #include "support/slow_line.h"
 #include "support/xdotool.h"
-#include "webkit_engine.h"
+#include "webkit_engines.h"
 
 namespace brivane::engine {
 namespace {

@@ -1,6 +1,6 @@
-#include "webkit_engine.h"
 #include "readable_address.h"
 #include "typed_address.h"
+#include "webkit_engines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -81,6 +81,32 @@ class Liveness {
  private:
   gpointer object_;
 };
+
+// The handlers connected to `instance`. GLib numbers handlers from 1 up, across all objects, so
+// each one made so far is looked for on it.
+std::vector<gulong> handlers_on(gpointer instance) {
+  const gulong newest = g_signal_connect(instance, "notify", G_CALLBACK(+[] {}), nullptr);
+  g_signal_handler_disconnect(instance, newest);
+  std::vector<gulong> found;
+  for (gulong id = 1; id < newest; ++id) {
+    if (g_signal_handler_is_connected(instance, id)) {
+      found.push_back(id);
+    }
+  }
+  return found;
+}
+
+// The handlers WebKit itself connects to a view like `view` (of its session) as it makes it.
+std::size_t handlers_of_a_view_like(GObject* view) {
+  GObject* session = nullptr;
+  g_object_get(view, "network-session", &session, nullptr);
+  GObject* bare = G_OBJECT(
+      g_object_ref_sink(g_object_new(G_OBJECT_TYPE(view), "network-session", session, nullptr)));
+  const std::size_t count = handlers_on(bare).size();
+  g_object_unref(bare);
+  g_object_unref(session);
+  return count;
+}
 
 // The page processes this test program started (WebKit's web processes among its descendants,
 // through the sandbox's own processes).
@@ -516,15 +542,11 @@ TEST_F(WebKitEngineTest, DestroyedMidLoadTheLateReplyReachesNothingAndTheViewIsF
 
   GObject* view = this->view();
   const Liveness view_alive(view);
-  // The engine's handlers carry the engine itself as their data.
-  void* const engine = dynamic_cast<void*>(engine_.get());
-  const auto handlers_of_engine = [view, engine] {
-    return g_signal_handler_find(view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, engine);
-  };
-  ASSERT_NE(handlers_of_engine(), 0u);
+  const std::size_t webkits_own = handlers_of_a_view_like(view);
+  ASSERT_GT(handlers_on(view).size(), webkits_own) << "the engine listens to its view";
   engine_.reset();
   ASSERT_TRUE(view_alive.alive()) << "the window still shows the view";
-  EXPECT_EQ(handlers_of_engine(), 0u);
+  EXPECT_EQ(handlers_on(view).size(), webkits_own);
 
   EXPECT_TRUE(run_until([&] {
     gboolean still_loading = TRUE;

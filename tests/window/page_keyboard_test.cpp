@@ -14,7 +14,7 @@
 #include "support/page_view.h"
 #include "support/window_test.h"
 #include "support/xdotool.h"
-#include "webkit_engine.h"
+#include "webkit_engines.h"
 
 namespace brivane {
 namespace {
