@@ -24,7 +24,7 @@ void name_button(Gtk::Button& button, const char* icon, const Glib::ustring& nam
 }  // namespace
 
 FindBar::FindBar(WebKitFindController* finder)
-    : finder_(WEBKIT_FIND_CONTROLLER(g_object_ref(finder))) {
+    : finder_(take_ref(finder)), finder_handlers_(std::in_place, finder) {
   ensure_page_overlay_style();
   add_css_class("brivane-find-bar");
   set_spacing(4);
@@ -51,20 +51,13 @@ FindBar::FindBar(WebKitFindController* finder)
   next_.signal_clicked().connect([this] { find_next(true); });
   close_.signal_clicked().connect(sigc::mem_fun(*this, &FindBar::close));
 
-  handlers_[0] =
-      g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(&FindBar::on_not_found), this);
-  handlers_[1] =
-      g_signal_connect(finder_, "counted-matches", G_CALLBACK(&FindBar::on_counted), this);
+  finder_handlers_->connect("failed-to-find-text", G_CALLBACK(&FindBar::on_not_found), this);
+  finder_handlers_->connect("counted-matches", G_CALLBACK(&FindBar::on_counted), this);
   // The bar holds the controller until its handlers are gone, whichever of the bar and the
   // page view the toolkit destroys first.
   signal_destroy().connect([this] {
-    for (gulong& handler : handlers_) {
-      if (handler != 0) {
-        g_signal_handler_disconnect(finder_, handler);
-        handler = 0;
-      }
-    }
-    g_clear_object(&finder_);
+    finder_handlers_.reset();
+    finder_.reset();
   });
   set_visible(false);
 }
@@ -82,17 +75,17 @@ void FindBar::find_next(bool forward) {
   if (words_.get_text().empty()) {
     return;
   }
-  if (webkit_find_controller_get_search_text(finder_) == nullptr) {
+  if (webkit_find_controller_get_search_text(finder_.get()) == nullptr) {
     search();
   } else if (forward) {
-    webkit_find_controller_search_next(finder_);
+    webkit_find_controller_search_next(finder_.get());
   } else {
-    webkit_find_controller_search_previous(finder_);
+    webkit_find_controller_search_previous(finder_.get());
   }
 }
 
 void FindBar::close() {
-  webkit_find_controller_search_finish(finder_);
+  webkit_find_controller_search_finish(finder_.get());
   status_.set_text("");
   set_visible(false);
 }
@@ -100,12 +93,12 @@ void FindBar::close() {
 void FindBar::search() {
   const std::string words = words_.get_text();
   if (words.empty()) {
-    webkit_find_controller_search_finish(finder_);
+    webkit_find_controller_search_finish(finder_.get());
     status_.set_text("");
     return;
   }
-  webkit_find_controller_count_matches(finder_, words.c_str(), kOptions, kMostMatches);
-  webkit_find_controller_search(finder_, words.c_str(), kOptions, kMostMatches);
+  webkit_find_controller_count_matches(finder_.get(), words.c_str(), kOptions, kMostMatches);
+  webkit_find_controller_search(finder_.get(), words.c_str(), kOptions, kMostMatches);
 }
 
 void FindBar::on_words_changed() {

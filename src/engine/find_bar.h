@@ -6,6 +6,10 @@
 #include <gtkmm/eventcontrollerkey.h>
 #include <gtkmm/label.h>
 
+#include <optional>
+
+#include "gobject_handles.h"
+
 typedef struct _WebKitFindController WebKitFindController;
 
 namespace brivane::engine {
@@ -36,13 +40,13 @@ class FindBar final : public Gtk::Box {
   static void on_not_found(WebKitFindController*, gpointer self);
   static void on_counted(WebKitFindController*, guint matches, gpointer self);
 
-  WebKitFindController* finder_;
+  GObjectPtr<WebKitFindController> finder_;
+  std::optional<SignalHandlers> finder_handlers_;
   Gtk::Entry words_;
   Gtk::Label status_;
   Gtk::Button previous_;
   Gtk::Button next_;
   Gtk::Button close_;
-  gulong handlers_[2] = {};
 };
 
 }  // namespace brivane::engine

@@ -69,22 +69,21 @@ gboolean LoginQuestion::on_authenticate(WebKitWebView*, WebKitAuthenticationRequ
       return TRUE;
   }
   login->box_->cancel();
-  login->open_ = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request));
-  login->open_cancelled_ = g_signal_connect(
-      request, "cancelled", G_CALLBACK(&LoginQuestion::on_request_cancelled), login);
+  login->open_ = std::make_unique<Open>(request);
+  login->open_->handlers.connect("cancelled", G_CALLBACK(&LoginQuestion::on_request_cancelled),
+                                 login);
   login->box_->ask(question_for(request), [login](bool yes, const PageDialogBox::Typed& typed) {
-    // Taken before WebKit hears the answer, which may ask again at once.
-    WebKitAuthenticationRequest* answered = std::exchange(login->open_, nullptr);
-    g_signal_handler_disconnect(answered, std::exchange(login->open_cancelled_, 0));
+    // Let go before WebKit hears the answer, which may ask again at once.
+    const GObjectPtr<WebKitAuthenticationRequest> answered = take_ref(login->open_->request.get());
+    login->open_.reset();
     if (yes) {
       WebKitCredential* credential = webkit_credential_new(
           typed.text.c_str(), typed.secret.c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
-      webkit_authentication_request_authenticate(answered, credential);
+      webkit_authentication_request_authenticate(answered.get(), credential);
       webkit_credential_free(credential);
     } else {
-      webkit_authentication_request_cancel(answered);
+      webkit_authentication_request_cancel(answered.get());
     }
-    g_object_unref(answered);
   });
   return TRUE;
 }

@@ -2,6 +2,8 @@
 
 #include <gtkmm/widget.h>
 
+#include <memory>
+
 #include "gobject_handles.h"
 #include "page_dialog_box.h"
 
@@ -34,9 +36,16 @@ class LoginQuestion {
                                   gpointer self);
   static void on_request_cancelled(WebKitAuthenticationRequest* request, gpointer self);
 
+  // The request asked about, while it is open, and what this hears of it.
+  struct Open {
+    explicit Open(WebKitAuthenticationRequest* request)
+        : request(take_ref(request)), handlers(request) {}
+    GObjectPtr<WebKitAuthenticationRequest> request;
+    SignalHandlers handlers;
+  };
+
   SignalHandlers handlers_;
-  WebKitAuthenticationRequest* open_ = nullptr;  // the request asked about, while it is open
-  gulong open_cancelled_ = 0;                    // its "cancelled" handler
+  std::unique_ptr<Open> open_;
   OwnedDialogBox box_;
 };
 

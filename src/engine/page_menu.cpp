@@ -154,7 +154,7 @@ void make_japanese_menu(WebKitContextMenu* menu) {
 // One action of the menu last opened and the handler this has on it, kept alive until the
 // handler is gone.
 struct PageMenu::Listened {
-  explicit Listened(GAction* action) : action(G_ACTION(g_object_ref(action))), handlers(action) {}
+  explicit Listened(GAction* action) : action(take_ref(action)), handlers(action) {}
   GObjectPtr<GAction> action;
   SignalHandlers handlers;
 };

@@ -173,7 +173,8 @@ bool PageWatchdog::on_check_due() {
   // The callback owns a reference of the cancellable: it runs (cancelled) also after the
   // watchdog is gone.
   webkit_web_view_evaluate_javascript(view_, "0", -1, kProgramWorld, nullptr, probe_.get(),
-                                      &PageWatchdog::on_probe_answered, g_object_ref(probe_.get()));
+                                      &PageWatchdog::on_probe_answered,
+                                      take_ref(probe_.get()).release());
   check_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &PageWatchdog::on_probe_unanswered),
                                           kAnswerWithin.count());
   return false;
@@ -181,11 +182,8 @@ bool PageWatchdog::on_check_due() {
 
 void PageWatchdog::on_probe_answered(GObject* view, GAsyncResult* result, gpointer data) {
   GObjectPtr<GCancellable> probe(static_cast<GCancellable*>(data));
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  if (value != nullptr) {
-    g_object_unref(value);
-  }
+  const GObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
   // Cancelling tells the watchdog that the page answered; a probe already cancelled belongs
   // to an action that is over.
   g_cancellable_cancel(probe.get());

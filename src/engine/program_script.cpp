@@ -9,8 +9,7 @@ namespace brivane::engine {
 ProgramScript::ProgramScript(WebKitWebView* view, const std::string& channel,
                              const std::string& source, ScriptFrames frames, GCallback on_message,
                              gpointer data)
-    : contents_(WEBKIT_USER_CONTENT_MANAGER(
-          g_object_ref(webkit_web_view_get_user_content_manager(view)))),
+    : contents_(take_ref(webkit_web_view_get_user_content_manager(view))),
       handlers_(contents_.get()) {
   webkit_user_content_manager_register_script_message_handler(contents_.get(), channel.c_str(),
                                                               kProgramWorld);
