@@ -85,6 +85,13 @@ void Navigation::user_load_waits() {
 // from inside the call.
 void Navigation::run_user_action(const PageWatchdog::Action& action, const std::string& target) {
   user_acts_();
+  user_action_ = action;
+  user_target_ = target;
+  tried_again_ = false;
+  start(action, target);
+}
+
+void Navigation::start(const PageWatchdog::Action& action, const std::string& target) {
   stop_when_started_ = false;
   webkit_web_view_stop_loading(view_);
   awaiting_start_ = true;
@@ -139,8 +146,20 @@ void Navigation::on_load_changed(WebKitWebView* view, int event, gpointer self) 
 
 // Returns FALSE so that the failure pages show the error. A load that failed before it
 // committed leaves the page that was shown.
-gboolean Navigation::on_load_failed(WebKitWebView*, int, gchar*, GError*, gpointer self) {
+//
+// The user's load is asked for once more when the network dropped it as cancelled in GIO's own
+// words: a stop, the user's or a page's, carries WebKit's cancel code instead. Seen with a
+// certificate that does not check out: now and then the first load of a view ends so, without
+// WebKit telling of the certificate; asked again, it does.
+gboolean Navigation::on_load_failed(WebKitWebView*, int, gchar*, GError* error, gpointer self) {
   auto* navigation = static_cast<Navigation*>(self);
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && !navigation->requested_.empty() &&
+      navigation->user_action_ && !std::exchange(navigation->tried_again_, true)) {
+    // A copy: starting it again may replace what the navigation holds.
+    const PageWatchdog::Action action = navigation->user_action_;
+    navigation->start(action, navigation->user_target_);
+    return TRUE;
+  }
   navigation->awaiting_start_ = false;
   navigation->stop_when_started_ = false;
   navigation->requested_.clear();

@@ -48,6 +48,8 @@ class Navigation {
 
  private:
   void run_user_action(const PageWatchdog::Action& action, const std::string& target);
+  // Runs the user's action, as the watchdog sees it through.
+  void start(const PageWatchdog::Action& action, const std::string& target);
   void go_to(WebKitBackForwardListItem* item);
   std::string view_address() const;
 
@@ -59,10 +61,13 @@ class Navigation {
   PageWatchdog& watchdog_;
   std::function<void()> user_acts_;
   std::function<void()> moved_;
-  std::string committed_;           // the address of the page on screen
-  std::string requested_;           // the user's load on its way
-  bool awaiting_start_ = false;     // a load the user asked for that WebKit has not started
-  bool stop_when_started_ = false;  // the user stopped it meanwhile
+  std::string committed_;             // the address of the page on screen
+  std::string requested_;             // the user's load on its way
+  bool awaiting_start_ = false;       // a load the user asked for that WebKit has not started
+  bool stop_when_started_ = false;    // the user stopped it meanwhile
+  PageWatchdog::Action user_action_;  // the user's last action and the page it loads,
+  std::string user_target_;           // for one more try when the network drops it
+  bool tried_again_ = false;
   SignalHandlers handlers_;
 };
 

@@ -741,6 +741,65 @@ TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheH
   EXPECT_TRUE(shows("安全に接続できません"));
 }
 
+// Now and then the first load of a page whose certificate does not check out ends with GIO's own
+// "cancelled" and no word of the certificate. Here the refused connections' failures are told
+// so, the first `told_cancelled` of them: the user's load is asked for once more, and only once.
+class FailuresToldCancelled {
+ public:
+  explicit FailuresToldCancelled(int told_cancelled)
+      : id_(g_signal_lookup("load-failed", WEBKIT_TYPE_WEB_VIEW)),
+        left_(told_cancelled),
+        hook_(g_signal_add_emission_hook(id_, 0, &FailuresToldCancelled::on_failure, this,
+                                         nullptr)) {}
+  ~FailuresToldCancelled() { g_signal_remove_emission_hook(id_, hook_); }
+  FailuresToldCancelled(const FailuresToldCancelled&) = delete;
+  FailuresToldCancelled& operator=(const FailuresToldCancelled&) = delete;
+
+  int failures() const { return failures_; }
+
+ private:
+  // Runs before the view's handlers see the failure.
+  static gboolean on_failure(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto* self = static_cast<FailuresToldCancelled*>(data);
+    ++self->failures_;
+    auto* error = static_cast<GError*>(g_value_get_boxed(&values[3]));
+    if (self->left_ > 0 && error != nullptr) {
+      --self->left_;
+      error->domain = G_IO_ERROR;
+      error->code = G_IO_ERROR_CANCELLED;
+    }
+    return TRUE;
+  }
+
+  guint id_;
+  int left_;
+  gulong hook_;
+  int failures_ = 0;
+};
+
+TEST_F(PageHandlingTest, AUserLoadTheNetworkDropsAsCancelledIsAskedForOnceMore) {
+  const struct {
+    int told_cancelled;
+    std::string shown;  // the failure page's title
+  } cases[] = {
+      {1, "サーバーに接続できませんでした"},  // the second try's own failure
+      {2, "ページを読み込めませんでした"},    // asked again once only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told_cancelled);
+    int closed_port = 0;
+    {
+      PageServer gone;
+      closed_port = gone.port();
+    }
+    FailuresToldCancelled told(c.told_cancelled);
+    engine_->navigate("http://127.0.0.1:" + std::to_string(closed_port) + "/page");
+    ASSERT_TRUE(shows(c.shown));
+    EXPECT_EQ(told.failures(), 2);
+    EXPECT_TRUE(holds_for([&] { return told.failures() == 2; }, 1s)) << "asked again and again";
+  }
+}
+
 // --- Permissions and the page's own dialogs ----------------------------------------------
 
 TEST_F(PageHandlingTest, PermissionRequestsAreDenied) {
