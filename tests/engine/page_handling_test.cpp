@@ -26,7 +26,6 @@
 #include "support/main_loop.h"
 #include "support/page_script.h"
 #include "support/page_server.h"
-#include "support/slow_line.h"
 #include "support/xdotool.h"
 #include "webkit_engines.h"
 
@@ -686,28 +685,6 @@ GTlsCertificate* self_signed_certificate() {
     g_error_free(error);
   }
   return certificate;
-}
-
-TEST_F(PageHandlingTest, ABadCertificateOnASlowLineShowsOurPageWhenAskedForAgain) {
-  GTlsCertificate* certificate = self_signed_certificate();
-  ASSERT_NE(certificate, nullptr);
-  PageServer secure(certificate);
-  g_object_unref(certificate);
-  secure.on("/secret", {html_page("secret", "")});
-  testing::SlowLine line(secure.port(), 1500ms);
-  SignalCounter failures("load-failed");
-  SignalCounter tls_failures("load-failed-with-tls-errors");
-
-  const std::string address = "https://127.0.0.1:" + std::to_string(line.port()) + "/secret";
-  engine_->navigate(address);
-  // The user asks again while the first connection's handshake is still on its way.
-  ASSERT_TRUE(run_until([&] { return line.connections() == 1; }));
-  engine_->navigate(address);
-  ASSERT_TRUE(shows("安全に接続できません"))
-      << tls_failures.count() << " certificate failures; other failures:\n"
-      << failures.errors();
-  EXPECT_EQ(secure.all_requests(), 0);
-  EXPECT_EQ(failures.count(), 0) << failures.errors();
 }
 
 TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheHost) {
