@@ -73,7 +73,8 @@ class Engine {
   // Raised while a page loads, each time more of it has arrived: how much, as the engine
   // estimates it, from 0 to 1.
   sigc::signal<void(double)>& signal_load_progress() { return load_progress_; }
-  // Raised when the view stops loading: the page arrived, failed, or was stopped or replaced.
+  // Raised when the view stops loading: the page arrived, failed or was stopped. The view may
+  // go on from a load to the next one without stopping.
   sigc::signal<void()>& signal_load_finished() { return load_finished_; }
 
   // Raised when Tab or Shift+Tab walked off the end of the page's own links and fields, so the

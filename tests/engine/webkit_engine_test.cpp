@@ -323,24 +323,28 @@ TEST_F(WebKitEngineTest, LoadsAServedPageAndReportsAsItLoads) {
               Each(true));
 }
 
-// However a load ends, its end is told once, after all of its progress: the page arrives or is
-// stopped. A load replaced by the next one ends too, and the next one's end comes last; so does a
-// load that fails, and then the failure page shown in its place.
-TEST_F(WebKitEngineTest, EveryLoadEndIsToldOnce) {
+// However a load ends, the end of loading is told once, after all of its progress: the page
+// arrives or is stopped. A load replaced by the next one, and a failed load followed by the
+// failure page shown in its place, may be told to end as well, or the view may go on from one to
+// the next without stopping; the last load's end comes last.
+TEST_F(WebKitEngineTest, TheEndOfLoadingIsToldOnceAndLast) {
   const std::string slow = server_.url("/slow");
   const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
   const struct {
     const char* how;
     std::string address;
     std::function<void()> end;
-    long ends;  // the ends told
+    std::function<bool()> ended;  // the last load is over
+    long fewest_ends, most_ends;
   } cases[] = {
-      {"the page arrives", slow, [this] { server_.finish_slow_pages(); }, 1},
-      {"the user stops it", slow, [this] { engine_->stop(); }, 1},
-      {"another page replaces it", slow, [this] { engine_->navigate(server_.url("/page")); }, 2},
-      {"it fails", refused, [] {}, 2},
+      {"the page arrives", slow, [this] { server_.finish_slow_pages(); },
+       [this] { return title() == "slow"; }, 1, 1},
+      {"the user stops it", slow, [this] { engine_->stop(); }, [] { return true; }, 1, 1},
+      {"another page replaces it", slow, [this] { engine_->navigate(server_.url("/other")); },
+       [this] { return title() == "other"; }, 1, 2},
+      {"it fails", refused, [] {}, [&] { return engine_->location_url() == refused; }, 1, 2},
   };
-  for (const auto& [how, address, end, ends] : cases) {
+  for (const auto& [how, address, end, ended, fewest_ends, most_ends] : cases) {
     SCOPED_TRACE(how);
     engine_->navigate(server_.url("/page"));
     ASSERT_TRUE(shows("page"));
@@ -354,8 +358,10 @@ TEST_F(WebKitEngineTest, EveryLoadEndIsToldOnce) {
     const auto ends_told = [&] {
       return std::count(progress_.begin(), progress_.end(), kFinished);
     };
-    EXPECT_TRUE(run_until([&] { return !loading() && ends_told() >= ends; }))
+    EXPECT_TRUE(run_until([&] { return ended() && !loading() && ends_told() >= fewest_ends; }))
         << PrintToString(progress_);
+    const long ends = ends_told();
+    EXPECT_LE(ends, most_ends) << PrintToString(progress_);
     EXPECT_TRUE(holds_for(
         [&] { return ends_told() == ends && !progress_.empty() && progress_.back() == kFinished; },
         300ms))
