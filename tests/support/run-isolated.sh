@@ -3,15 +3,17 @@
 # in a throw-away home: HOME and every XDG folder point into a new temporary folder, named in
 # BRIVANE_TEST_SCRATCH, proxies and the desktop session's bus and Wayland display are cleared,
 # GTK's own input method is chosen, and with --display the program gets an Xvfb of its own
-# (with-xvfb.sh). Everything is removed afterwards. The C++ test programs make their own home
-# and need only with-xvfb.sh.
-#   run-isolated.sh [--display] -- program [args...]
+# (with-xvfb.sh; --screen gives its size). Everything is removed afterwards. The C++ test
+# programs make their own home and need only with-xvfb.sh.
+#   run-isolated.sh [--display | --screen WIDTHxHEIGHT] -- program [args...]
 set -euo pipefail
 
 want_display=0
+screen=()
 while (($#)); do
   case "$1" in
     --display) want_display=1; shift ;;
+    --screen) want_display=1; screen=(--screen "$2"); shift 2 ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -35,7 +37,7 @@ export GTK_IM_MODULE=gtk-im-context-simple
 export BRIVANE_TEST_SCRATCH="$scratch"
 
 if ((want_display)); then
-  set -- "$(dirname "$0")/with-xvfb.sh" -- "$@"
+  set -- "$(dirname "$0")/with-xvfb.sh" "${screen[@]}" -- "$@"
 fi
 set +e
 "$@"
