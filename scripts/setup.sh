@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xkb-utils x11-xserver-utils xsettingsd imagemagick weston openbox wmctrl
   libglib2.0-bin python3 openssl
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  ibus ibus-anthy ibus-gtk4
   desktop-file-utils appstream dpkg-dev file xdg-utils
 )
 # tools/make-pictures, which redraws the committed pictures, needs these too.

@@ -16,6 +16,7 @@
 #include "command_line.h"
 #include "form_style.h"
 #include "graphics_device.h"
+#include "input_method.h"
 #include "no_display.h"
 #include "windows.h"
 
@@ -81,6 +82,7 @@ int run_browser(int argc, char** argv,
     std::cerr << core::no_display_message(environment("DISPLAY"), environment("WAYLAND_DISPLAY"));
     return 1;
   }
+  ui::keep_candidates_at_caret();
   if (line.addresses.size() > 1) {
     std::cerr << core::ignored_addresses_message(line.addresses.size() - 1);
   }

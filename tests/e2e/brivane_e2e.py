@@ -339,13 +339,13 @@ _GEOMETRY = {
 }
 
 
-def _window_geometry(window_id, env):
+def _window_geometry(window_id, env, popups):
     result = subprocess.run(
         ["xwininfo", "-id", str(window_id)], env=env, capture_output=True, text=True, timeout=10
     )
     if result.returncode != 0 or "IsViewable" not in result.stdout:
         return None  # gone or unmapped since the search
-    if re.search(r"Override Redirect State:\s+yes", result.stdout):
+    if not popups and re.search(r"Override Redirect State:\s+yes", result.stdout):
         return None  # a tooltip, which the toolkit titles after the program as well
     values = {}
     for name, pattern in _GEOMETRY.items():
@@ -356,11 +356,12 @@ def _window_geometry(window_id, env):
     return XWindow(window_id, **values)
 
 
-def mapped_windows(env=None):
-    """Every mapped top-level window titled Brivane-Web, with its absolute position and size, on
-    the display of `env` (this process's environment when None)."""
+def mapped_windows(env=None, name=TITLE, popups=False):
+    """Every mapped top-level window titled `name` (Brivane-Web unless given), with its absolute
+    position and size, on the display of `env` (this process's environment when None); with
+    `popups`, windows the window manager does not handle (menus, tooltips) too."""
     result = subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+        ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$"],
         env=env,
         capture_output=True,
         text=True,
@@ -368,7 +369,7 @@ def mapped_windows(env=None):
     )
     windows = []
     for line in result.stdout.split():
-        geometry = _window_geometry(int(line), env)
+        geometry = _window_geometry(int(line), env, popups)
         if geometry:
             windows.append(geometry)
     return windows
@@ -664,6 +665,34 @@ class BrowserTestCase(unittest.TestCase):
         self.click(window, box)
         self.key("ctrl+a")
         self.type_text(text)
+
+
+def x_resources():
+    return subprocess.run(
+        ["xrdb", "-query"], capture_output=True, text=True, check=True, timeout=30
+    ).stdout
+
+
+def load_x_resources(text):
+    subprocess.run(["xrdb", "-load"], input=text, text=True, check=True, timeout=30)
+
+
+class OwnDisplayTestCase(BrowserTestCase):
+    """Starts the program after `prepare` has changed the test's own display and environment
+    (X resources such as Xft.dpi, variables such as GDK_SCALE), and undoes both afterwards."""
+
+    def prepare(self):
+        pass
+
+    def setUp(self):
+        if not os.environ.get("BRIVANE_TEST_SCRATCH"):
+            self.skipTest("changes the display: run through tests/support/run-isolated.sh")
+        saved_environment = dict(os.environ)
+        saved_resources = x_resources()
+        self.addCleanup(load_x_resources, saved_resources)
+        self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
+        self.prepare()
+        super().setUp()
 
 
 def run():

@@ -16,37 +16,9 @@ import tempfile
 import brivane_e2e as e2e
 
 
-def x_resources():
-    return subprocess.run(
-        ["xrdb", "-query"], capture_output=True, text=True, check=True, timeout=30
-    ).stdout
-
-
-def load_x_resources(text):
-    subprocess.run(["xrdb", "-load"], input=text, text=True, check=True, timeout=30)
-
-
-class OwnDisplayTestCase(e2e.BrowserTestCase):
-    """Starts the program after `prepare` has changed the test's own display and environment,
-    and undoes both afterwards."""
-
+class LargerFontResolutionTest(e2e.OwnDisplayTestCase):
     def prepare(self):
-        pass
-
-    def setUp(self):
-        if not os.environ.get("BRIVANE_TEST_SCRATCH"):
-            self.skipTest("changes the display: run through tests/support/run-isolated.sh")
-        saved_environment = dict(os.environ)
-        saved_resources = x_resources()
-        self.addCleanup(load_x_resources, saved_resources)
-        self.addCleanup(lambda: (os.environ.clear(), os.environ.update(saved_environment)))
-        self.prepare()
-        super().setUp()
-
-
-class LargerFontResolutionTest(OwnDisplayTestCase):
-    def prepare(self):
-        load_x_resources("Xft.dpi: 120\n")
+        e2e.load_x_resources("Xft.dpi: 120\n")
 
     def test_main_window_opens_larger_by_the_factor_and_farther_from_the_corner(self):
         # 1016 x 713 pixels at (4, 23) at 96 dpi: 12 twips to the pixel instead of 15.
@@ -54,9 +26,9 @@ class LargerFontResolutionTest(OwnDisplayTestCase):
         self.assertEqual(main.position, (5, 29), self.program.report("main window misplaced"))
 
 
-class SettingsDaemonTest(OwnDisplayTestCase):
+class SettingsDaemonTest(e2e.OwnDisplayTestCase):
     def prepare(self):
-        load_x_resources("Xft.dpi: 192\n")
+        e2e.load_x_resources("Xft.dpi: 192\n")
         folder = tempfile.mkdtemp(dir=e2e.scratch_folder())
         config = os.path.join(folder, "xsettingsd.conf")
         with open(config, "w") as file:
@@ -85,7 +57,7 @@ class SettingsDaemonTest(OwnDisplayTestCase):
         self.assertEqual(main.position, (5, 29), self.program.report("main window misplaced"))
 
 
-class ScaleFactorTwoTest(OwnDisplayTestCase):
+class ScaleFactorTwoTest(e2e.OwnDisplayTestCase):
     def prepare(self):
         os.environ["GDK_SCALE"] = "2"
 

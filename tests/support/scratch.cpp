@@ -116,6 +116,8 @@ void isolate_process() {
   }
   ::setenv("NO_AT_BRIDGE", "1", 1);
   ::setenv("GTK_A11Y", "none", 1);
+  // GTK's own input method: a user's or a CI machine's ibus must not take the keys tests type.
+  ::setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
   ::setenv(kScratchVariable, made->c_str(), 1);
 }
 

@@ -6,9 +6,10 @@
 namespace brivane::testing {
 
 // Makes a new temporary folder and points HOME, every XDG folder and TMPDIR into it, clears the
-// proxies and the desktop session's bus and Wayland display, and names the folder in
-// BRIVANE_TEST_SCRATCH. Runs first in main: GLib keeps the folders it reads first, so nothing
-// may read them before. The folder is removed when the program ends, also when it is killed.
+// proxies and the desktop session's bus and Wayland display, chooses GTK's own input method,
+// and names the folder in BRIVANE_TEST_SCRATCH. Runs first in main: GLib keeps the folders it
+// reads first, so nothing may read them before. The folder is removed when the program ends,
+// also when it is killed.
 void isolate_process();
 
 // The folder isolate_process() made.
