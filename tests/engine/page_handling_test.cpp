@@ -176,6 +176,12 @@ class SignalCounter {
   const std::vector<std::string>& carried() const { return carried_; }
   // The message of each error an emission carried (a failed load's), one per line.
   std::string errors() const { return errors_; }
+  // How many emissions carried an error other than `code` of `domain`.
+  int errors_other_than(GQuark domain, int code) const {
+    return static_cast<int>(std::count_if(codes_.begin(), codes_.end(), [&](const auto& carried) {
+      return carried != std::pair<GQuark, int>(domain, code);
+    }));
+  }
 
  private:
   static gboolean on_emission(GSignalInvocationHint*, guint n, const GValue* values,
@@ -188,6 +194,7 @@ class SignalCounter {
     for (guint i = 1; i < n; ++i) {
       if (G_VALUE_HOLDS(&values[i], G_TYPE_ERROR) && g_value_get_boxed(&values[i]) != nullptr) {
         const auto* error = static_cast<const GError*>(g_value_get_boxed(&values[i]));
+        self->codes_.emplace_back(error->domain, error->code);
         self->errors_ += std::string(g_quark_to_string(error->domain)) + " " +
                          std::to_string(error->code) + ": " + error->message + "\n";
       }
@@ -200,6 +207,7 @@ class SignalCounter {
   int count_ = 0;
   std::vector<std::string> carried_;
   std::string errors_;
+  std::vector<std::pair<GQuark, int>> codes_;
 };
 
 // The engine in its window, with its page view at hand for WebKit's own calls.
@@ -710,9 +718,15 @@ TEST_F(PageHandlingTest, ABadCertificateShowsOurErrorPageAndLoadsNothingFromTheH
   // Nothing to click through to the page.
   EXPECT_EQ(run_script("document.querySelectorAll('a,button,form,input').length"), "0");
 
-  // Loading it again changes nothing.
+  // Loading it again changes nothing. A load the network dropped as cancelled is asked for
+  // again, not shown as failed.
   engine_->refresh();
-  EXPECT_TRUE(holds_for([&] { return secure.all_requests() == 0 && failures.count() == 0; }, 500ms))
+  EXPECT_TRUE(holds_for(
+      [&] {
+        return secure.all_requests() == 0 &&
+               failures.errors_other_than(G_IO_ERROR, G_IO_ERROR_CANCELLED) == 0;
+      },
+      500ms))
       << secure.all_requests() << " requests reached the server; WebKit's own error page was "
       << "asked for: " << failures.errors();
   EXPECT_TRUE(shows("安全に接続できません"));
