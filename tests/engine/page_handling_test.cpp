@@ -175,11 +175,18 @@ class SignalCounter {
   // The type of the object each emission carried first (the request, the dialog, ...).
   const std::vector<std::string>& carried() const { return carried_; }
   // The message of each error an emission carried (a failed load's), one per line.
-  std::string errors() const { return errors_; }
+  std::string errors() const {
+    std::string text;
+    for (const auto& error : errors_) {
+      text += std::string(g_quark_to_string(error.domain)) + " " + std::to_string(error.code) +
+              ": " + error.message + "\n";
+    }
+    return text;
+  }
   // How many emissions carried an error other than `code` of `domain`.
   int errors_other_than(GQuark domain, int code) const {
-    return static_cast<int>(std::count_if(codes_.begin(), codes_.end(), [&](const auto& carried) {
-      return carried != std::pair<GQuark, int>(domain, code);
+    return static_cast<int>(std::count_if(errors_.begin(), errors_.end(), [&](const auto& error) {
+      return error.domain != domain || error.code != code;
     }));
   }
 
@@ -194,9 +201,7 @@ class SignalCounter {
     for (guint i = 1; i < n; ++i) {
       if (G_VALUE_HOLDS(&values[i], G_TYPE_ERROR) && g_value_get_boxed(&values[i]) != nullptr) {
         const auto* error = static_cast<const GError*>(g_value_get_boxed(&values[i]));
-        self->codes_.emplace_back(error->domain, error->code);
-        self->errors_ += std::string(g_quark_to_string(error->domain)) + " " +
-                         std::to_string(error->code) + ": " + error->message + "\n";
+        self->errors_.push_back({error->domain, error->code, error->message});
       }
     }
     return TRUE;
@@ -206,8 +211,12 @@ class SignalCounter {
   gulong hook_;
   int count_ = 0;
   std::vector<std::string> carried_;
-  std::string errors_;
-  std::vector<std::pair<GQuark, int>> codes_;
+  struct CarriedError {
+    GQuark domain;
+    int code;
+    std::string message;
+  };
+  std::vector<CarriedError> errors_;
 };
 
 // The engine in its window, with its page view at hand for WebKit's own calls.
