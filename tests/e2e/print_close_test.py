@@ -38,8 +38,11 @@ class PrintCloseTest(e2e.BrowserTestCase):
 
     def test_closing_the_window_ends_its_print_dialog_and_the_program(self):
         self.server.serve(PRINTER_HOST, "/print.html", PRINTER_PAGE)
-        main = self.wait_for_window(e2e.MAIN_SIZE, "main")
+        self.wait_for_window(e2e.MAIN_SIZE, "main")
         self.wait_for_home_page()
+        # openbox may map the window elsewhere before the program puts it in its place: the
+        # address box is found where the window is now.
+        main = self.wait_for_window(e2e.MAIN_SIZE, "main")
         self.replace_text(main, e2e.MAIN["Text1"], PRINTER)
         self.key("Return")
         self.wait_for_page(PRINTER)
