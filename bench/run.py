@@ -14,6 +14,9 @@ One run of Brivane-Web or of the reference yields five figures:
             results page's onload (ms)
   translation  the translate click (the reference: a signal that opens a third view) to the
             translation page's onload (ms)
+The details add, among others, the time from each click to its page's request leaving, and
+whether that request came on a connection opened before the click (the server knows each
+connection by the program's port).
   three     memory of the tree with three windows: home page, search results and translation,
             each on its own host, and how many web processes run
 Brivane-Web is measured in two ways of use: "straight", the pointer goes straight to each
@@ -101,10 +104,12 @@ class _Event:
     what: str  # "page" or "onload"
     host: str
     when: float  # time.monotonic()
+    port: int  # the connection it came on, known by the program's end of it
 
 
 class _Handler(e2e.LoopbackHandler):
     def setup(self):
+        self.server.opened[self.client_address[1]] = time.monotonic()
         time.sleep(self.server.delays[0])
         super().setup()
 
@@ -113,10 +118,10 @@ class _Handler(e2e.LoopbackHandler):
         split, _, host, _ = self.target()
         # The onload callback only reports a time; it is not part of what a user waits for.
         if split.path == "/onload":
-            self.server.recorder.add(_Event("onload", host, now))
+            self.server.recorder.add(_Event("onload", host, now, self.client_address[1]))
             self.answer(204)
             return
-        self.server.recorder.add(_Event("page", host, now))
+        self.server.recorder.add(_Event("page", host, now, self.client_address[1]))
         time.sleep(self.server.delays[1])
         if split.path == "/favicon.ico":
             self.answer(404)
@@ -135,6 +140,7 @@ class Server(e2e.LoopbackServer):
         self._server.delays = (
             (NEW_CONNECTION_DELAY, ROUND_TRIP_DELAY) if network == "delayed" else (0.0, 0.0)
         )
+        self._server.opened = {}  # when each connection came, by the program's port
 
     @property
     def home_url(self):
@@ -146,6 +152,14 @@ class Server(e2e.LoopbackServer):
             lambda e: e.what == what and e.host == host and e.when >= after, timeout
         )
         return event.when if event else None
+
+    def came_on_connection_ahead(self, host, after):
+        """Whether the first page request from `host` at or after `after` came on a connection
+        opened before `after`."""
+        event = self.recorder.wait(
+            lambda e: e.what == "page" and e.host == host and e.when >= after, 0
+        )
+        return event is not None and self._server.opened.get(event.port, after) < after
 
 
 def query_value(text):
@@ -498,10 +512,18 @@ class Subject:
         requested = session.wait_for("page", SEARCH_HOST, clicked, 0)
         figures["search"] = (loaded - clicked) * 1000.0
         figures["search_request"] = (requested - clicked) * 1000.0
+        figures["search_ahead"] = float(
+            session.server.came_on_connection_ahead(SEARCH_HOST, clicked)
+        )
         before_translation()
         clicked = press(TRANSLATE_BUTTON)
         loaded = session.wait_for("onload", TRANSLATION_HOST, clicked, timeout)
+        requested = session.wait_for("page", TRANSLATION_HOST, clicked, 0)
         figures["translation"] = (loaded - clicked) * 1000.0
+        figures["translation_request"] = (requested - clicked) * 1000.0
+        figures["translation_ahead"] = float(
+            session.server.came_on_connection_ahead(TRANSLATION_HOST, clicked)
+        )
         time.sleep(settle)
         figures.update({f"three_{k}": v for k, v in tree_memory(process.pid).items()})
         figures["foreign_load"] = foreign_load()
@@ -583,6 +605,11 @@ DETAIL = [
     ("search_cpu", "CPU time of the tree from search click to results onload", "ms", 1),
     ("start_request", "start to home page request", "ms", 1),
     ("search_request", "search click to results page request", "ms", 1),
+    ("translation_request", "translate click to translation page request", "ms", 1),
+    ("search_ahead", "search request on a connection opened before the click (1 yes, 0 no)",
+     "", 1),
+    ("translation_ahead",
+     "translation request on a connection opened before the click (1 yes, 0 no)", "", 1),
     ("memory_unique_ui", "after load: UI process unique", "MiB", MIB),
     ("memory_unique_web", "after load: web processes unique", "MiB", MIB),
     ("memory_unique_network", "after load: network process unique", "MiB", MIB),
@@ -743,7 +770,7 @@ def main():
         if args.json:
             with open(args.json, "w", encoding="utf-8") as file:
                 json.dump({"header": header, "rounds": args.rounds,
-                           "subjects": [vars(s) for s in chosen], "results": results},
+                           "subjects": [saved_subject(s) for s in chosen], "results": results},
                           file, ensure_ascii=False, indent=1)
 
     try:
@@ -757,6 +784,12 @@ def main():
         print(f"{len(failures)} run(s) failed:\n" + "\n".join(failures))
         return 1
     return 0
+
+
+def saved_subject(subject):
+    """What a --json file keeps of a subject: enough to summarise it again; where it clicks is
+    read anew from the build."""
+    return {k: v for k, v in vars(subject).items() if k != "main_form"}
 
 
 def summarise_saved(path):
