@@ -93,6 +93,26 @@ std::optional<std::string> host_name_to_look_up(std::string_view address) {
   return ascii_lower(host);
 }
 
+std::optional<std::string> origin_to_connect(std::string_view address) {
+  const UriPtr uri = parsed(address);
+  if (!uri || !is_web_scheme(*uri)) {
+    return std::nullopt;
+  }
+  const char* host = g_uri_get_host(uri.get());
+  if (host == nullptr || *host == '\0') {
+    return std::nullopt;
+  }
+  const std::string scheme = ascii_lower(g_uri_get_scheme(uri.get()));
+  const int port =
+      g_uri_get_port(uri.get()) > 0 ? g_uri_get_port(uri.get()) : (scheme == "https" ? 443 : 80);
+  // Joining puts an IPv6 address in brackets.
+  gchar* origin = g_uri_join(G_URI_FLAGS_NONE, scheme.c_str(), nullptr, ascii_lower(host).c_str(),
+                             port, "/", nullptr, nullptr);
+  std::string joined = origin;
+  g_free(origin);
+  return joined;
+}
+
 std::string site_of(std::string_view address) {
   const UriPtr uri = parsed(address);
   const char* host = uri ? g_uri_get_host(uri.get()) : nullptr;
@@ -106,6 +126,11 @@ bool may_open_in_same_view(std::string_view target, std::string_view requester,
     return false;
   }
   return origin_of(*parsed(requester)) == origin_of(*parsed(page));
+}
+
+bool ConnectionPacing::allow(const std::string& origin, Clock::time_point now) {
+  std::erase_if(opened_, [now](const auto& entry) { return now - entry.second >= kEvery; });
+  return opened_.emplace(origin, now).second;
 }
 
 bool RequestFlood::allow(Clock::time_point now) {

@@ -32,6 +32,10 @@ bool is_for_another_program(std::string_view address);
 // address names no host, or names it by number (nothing to look up).
 std::optional<std::string> host_name_to_look_up(std::string_view address);
 
+// Where a connection to the server of an http or https address goes: its scheme, host and
+// port, as "scheme://host:port/"; none for any other address.
+std::optional<std::string> origin_to_connect(std::string_view address);
+
 // The host of `address`, in lower case, which stands for its site where downloads are counted;
 // empty for an address without a host.
 std::string site_of(std::string_view address);
@@ -52,6 +56,20 @@ class RequestFlood {
  private:
   std::deque<Clock::time_point> recent_;
   bool stopped_ = false;
+};
+
+// Paces connections opened ahead of a request: at most one to each origin within kEvery. What
+// it remembers is only the origins of the last kEvery.
+class ConnectionPacing {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds kEvery{10};
+
+  // Records a connection to `origin` at `now`, when one may be opened; tells whether it may.
+  bool allow(const std::string& origin, Clock::time_point now);
+
+ private:
+  std::map<std::string, Clock::time_point> opened_;
 };
 
 // Which downloads a page may start: one for each user gesture on the page (a gesture that led

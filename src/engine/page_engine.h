@@ -41,8 +41,10 @@ class Engine {
   virtual void show_notice_page(const std::string& html, const std::string& address) = 0;
 
   // The user is about to load `address` here: a view that has shown nothing starts its page
-  // process now, so the page does not wait for it, and the host's name is looked up ahead.
-  // Nothing on screen changes, and the view's history stays as it was.
+  // process now, so the page does not wait for it; the host's name is looked up and a
+  // connection to its server opened ahead, so the request does not wait for them either.
+  // Nothing on screen changes, the view's history stays as it was, and nothing but the
+  // connection leaves: no request, no words.
   virtual void prepare_for(const std::string& address) = 0;
 
   // The searches the page's menu offers over selected text, in this order, one item each under
@@ -113,8 +115,9 @@ class EngineFactory {
 
   virtual std::unique_ptr<Engine> make() = 0;
   // The next engine made will most likely load `address` first: what it needs for that (a page
-  // process, the host's address) is readied now, so its first page does not wait for it. What
-  // is readied and not used within kPreparedKeptFor of the last call is let go.
+  // process, the host's address, a connection to its server) is readied now, so its first page does
+  // not wait for it. What is readied and not used within kPreparedKeptFor of the last call is let
+  // go.
   virtual void prepare_next(const std::string& address) = 0;
 };
 

@@ -91,6 +91,7 @@ struct Lookup {
 WebSession::WebSession()
     : session_((prepare_web_context(), new_session())),
       settings_(new_page_settings()),
+      connections_ahead_(settings_.get()),
       downloads_(session_.get()),
       alive_(g_cancellable_new()) {}
 
@@ -107,6 +108,11 @@ GObjectPtr<WebKitWebView> WebSession::new_page_view() {
 void start_page_process(WebKitWebView* view) {
   webkit_web_view_evaluate_javascript(view, "0", -1, kProgramWorld, nullptr, nullptr, nullptr,
                                       nullptr);
+}
+
+void WebSession::ready_request(const std::string& address, WebKitWebView* view) {
+  look_up_host_ahead(address);
+  connections_ahead_.open_for(address, view);
 }
 
 void WebSession::look_up_host_ahead(const std::string& address) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "connections_ahead.h"
 #include "downloads.h"
 #include "gobject_handles.h"
 
@@ -37,17 +38,22 @@ class WebSession {
 
   Downloads& downloads() { return downloads_; }
 
+  // The user is about to load `address` in `view`, a view of this session: the request is
+  // readied ahead, so that it need not wait for the host's address nor for a connection to its
+  // server (ConnectionsAhead). Returns at once.
+  void ready_request(const std::string& address, WebKitWebView* view);
+
+ private:
   // Looks up the host name of `address` ahead of its request, once a minute at most for the
   // same host. Only when that request goes out directly: through a proxy the program never
   // resolves names itself, and asking the resolver would only tell it where the user is about
-  // to go. Returns at once.
+  // to go.
   void look_up_host_ahead(const std::string& address);
-
- private:
   static void on_proxies_found(GObject* resolver, GAsyncResult* result, gpointer lookup);
 
   GObjectPtr<WebKitNetworkSession> session_;
   GObjectPtr<WebKitSettings> settings_;
+  ConnectionsAhead connections_ahead_;
   Downloads downloads_;
   GObjectPtr<GCancellable> alive_;  // cancelled when this goes: lookups under way stop
   std::string looked_up_host_;

@@ -120,7 +120,7 @@ void WebKitEngine::prepare_for(const std::string& address) {
     start_page_process(view_.get());
   }
   page_process_started_ = true;
-  session_.look_up_host_ahead(address);
+  session_.ready_request(address, view_.get());
 }
 
 Gtk::Widget& WebKitEngine::widget() {

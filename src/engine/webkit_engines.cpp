@@ -30,7 +30,7 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
       prepared_ = session_.new_page_view();
       start_page_process(prepared_.get());
     }
-    session_.look_up_host_ahead(address);
+    session_.ready_request(address, prepared_.get());
     unused_.disconnect();
     unused_ = Glib::signal_timeout().connect(
         sigc::mem_fun(*this, &WebKitEngines::on_prepared_unused), prepared_kept_for_.count());

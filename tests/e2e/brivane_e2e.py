@@ -132,6 +132,7 @@ class Request:
     port: int | None
     path: str
     query: dict = field(hash=False)
+    client_port: int = 0  # the connection it came on, known by the program's end of it
 
     def value(self, name):
         """The one value of query field `name`; None when it is missing or repeated."""
@@ -192,10 +193,16 @@ class LoopbackHandler(http.server.BaseHTTPRequestHandler):
 class _Handler(LoopbackHandler):
     server_version = "BrivaneE2E/1"
 
+    def setup(self):
+        # One handler serves one connection, from its opening on.
+        self.server.connections.add(self.client_address[1])
+        super().setup()
+
     def _record(self):
         if self.command == "CONNECT":
             host, _, port = self.path.rpartition(":")
-            request = Request(self.command, self.path, True, host, int(port or 0), "", {})
+            request = Request(self.command, self.path, True, host, int(port or 0), "", {},
+                              self.client_address[1])
             self.server.recorder.add(request)
             return request
         split, via_proxy, host, port = self.target()
@@ -203,7 +210,8 @@ class _Handler(LoopbackHandler):
             split.query, keep_blank_values=True, encoding="utf-8", errors="replace"
         )
         request = Request(
-            self.command, self.path, via_proxy, host, port, split.path or "/", query
+            self.command, self.path, via_proxy, host, port, split.path or "/", query,
+            self.client_address[1],
         )
         self.server.recorder.add(request)
         return request
@@ -299,6 +307,7 @@ class WebAndProxyServer(LoopbackServer):
     def __init__(self):
         super().__init__(_Handler)
         self._server.pages = {}
+        self.connections = self._server.connections = Recorder()
 
     def serve(self, host, path, body):
         """Answers requests for `path` on `host` (also as the proxy) with the page `body`."""
@@ -312,6 +321,12 @@ class WebAndProxyServer(LoopbackServer):
 
     def wait_for(self, predicate, timeout=WAIT):
         return self.recorder.wait(predicate, timeout)
+
+    def unused_connections(self):
+        """The connections made to the server that no request has come on yet, by the
+        program's port, in the order they came."""
+        used = {request.client_port for request in self.requests()}
+        return [port for port in self.connections.snapshot() if port not in used]
 
 
 @dataclass(frozen=True)

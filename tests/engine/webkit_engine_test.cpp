@@ -7,25 +7,21 @@
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 #include <libsoup/soup.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/engine_in_window.h"
 #include "support/main_loop.h"
+#include "support/page_processes.h"
 #include "support/page_server.h"
 #include "support/xdotool.h"
 
@@ -37,9 +33,11 @@ using brivane::testing::holds_for;
 using brivane::testing::html_page;
 using brivane::testing::let_late_work_run;
 using brivane::testing::move_pointer;
+using brivane::testing::page_processes;
 using brivane::testing::PageServer;
 using brivane::testing::Reply;
 using brivane::testing::run_until;
+using brivane::testing::started_since;
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::Each;
@@ -106,56 +104,6 @@ std::size_t handlers_of_a_view_like(GObject* view) {
   g_object_unref(bare);
   g_object_unref(session);
   return count;
-}
-
-// The page processes this test program started (WebKit's web processes among its descendants,
-// through the sandbox's own processes).
-std::set<int> page_processes() {
-  namespace fs = std::filesystem;
-  std::map<int, int> parent;
-  std::set<int> pages;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) {
-      continue;
-    }
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // "pid (command) state ppid ...": the command may hold spaces and parentheses.
-    const auto end = line.rfind(')');
-    if (end == std::string::npos) {
-      continue;
-    }
-    std::istringstream rest(line.substr(end + 1));
-    char state = 0;
-    int ppid = 0;
-    rest >> state >> ppid;
-    const int pid = std::stoi(name);
-    parent[pid] = ppid;
-    if (line.find("(WebKitWebProces") != std::string::npos) {
-      pages.insert(pid);
-    }
-  }
-  std::set<int> ours;
-  for (int page : pages) {
-    for (int up = parent[page]; up > 1; up = parent.count(up) ? parent[up] : 0) {
-      if (up == ::getpid()) {
-        ours.insert(page);
-        break;
-      }
-    }
-  }
-  return ours;
-}
-
-// The page processes started since `before` was taken, and still running.
-std::set<int> started_since(const std::set<int>& before) {
-  std::set<int> now = page_processes();
-  for (int pid : before) {
-    now.erase(pid);
-  }
-  return now;
 }
 
 // What the test sees at the moment the engine tells where its page stands.

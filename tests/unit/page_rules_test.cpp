@@ -82,6 +82,47 @@ TEST(PageRules, OnlyHostNamesOfWebAddressesAreLookedUpAhead) {
   }
 }
 
+TEST(PageRules, ConnectionsGoToTheOriginOfWebAddressesOnly) {
+  const struct {
+    const char* address;
+    const char* origin;  // nullptr: no connection
+  } cases[] = {
+      // Only the server: neither the path nor the query (the user's words) is kept.
+      {"http://search.yahoo.co.jp/bin/search?p=%E7%8C%AB", "http://search.yahoo.co.jp:80/"},
+      {"HTTPS://Dictionary.Infoseek.co.jp/Kokugo", "https://dictionary.infoseek.co.jp:443/"},
+      {"https://example.jp:8443/x#y", "https://example.jp:8443/"},
+      {"http://user:secret@example.jp/", "http://example.jp:80/"},
+      {"http://127.0.0.1:8080/page", "http://127.0.0.1:8080/"},
+      {"http://[::1]:8080/", "http://[::1]:8080/"},
+      {"file:///etc/hosts", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"about:blank", nullptr},
+      {"http:///nohost", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& [address, origin] : cases) {
+    const auto found = origin_to_connect(address);
+    if (origin == nullptr) {
+      EXPECT_EQ(found, std::nullopt) << address;
+    } else {
+      EXPECT_EQ(found, origin) << address;
+    }
+  }
+}
+
+TEST(ConnectionPacing, OnePerOriginWithinTenSeconds) {
+  ConnectionPacing pacing;
+  const auto t = ConnectionPacing::Clock::time_point{} + 1h;
+  EXPECT_TRUE(pacing.allow("http://a.jp:80/", t));
+  EXPECT_FALSE(pacing.allow("http://a.jp:80/", t + 1s));
+  EXPECT_TRUE(pacing.allow("http://b.jp:80/", t + 1s)) << "another origin has its own pace";
+  EXPECT_FALSE(pacing.allow("http://a.jp:80/", t + 9s));
+  // Refused ones do not start the time again.
+  EXPECT_TRUE(pacing.allow("http://a.jp:80/", t + 10s));
+  EXPECT_FALSE(pacing.allow("http://b.jp:80/", t + 10s));
+  EXPECT_TRUE(pacing.allow("http://b.jp:80/", t + 11s));
+}
+
 TEST(PageRules, OnlyLinksForOtherProgramsAreHandedToTheDesktop) {
   const struct {
     const char* address;
