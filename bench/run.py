@@ -470,10 +470,17 @@ class Subject:
             form = self.main_form
             x, y = main_window(session, form.client, timeout)
 
+            pointer = {"on": None}
+
             def point_at(control):
+                # xdotool's --sync waits for a move that never comes when the pointer is already
+                # there (some 15 s): a pointer resting on the control stays.
+                if pointer["on"] == control:
+                    return
                 centre_x, centre_y = form.boxes[control].centre()
                 e2e.xdotool("mousemove", "--sync", str(x + centre_x), str(y + centre_y),
                             env=session.env)
+                pointer["on"] = control
 
             def press(control):
                 # The button acts on release; the interval starts just before it is sent.
