@@ -58,12 +58,15 @@ class RequestFlood {
   bool stopped_ = false;
 };
 
-// Paces connections opened ahead of a request: at most one to each origin within kEvery. What
-// it remembers is only the origins of the last kEvery.
+// Paces connections opened ahead of a request: at most one to each origin within kEvery. The
+// network library closes a connection no request has used after 3 to 4 s, so a sign of intent
+// that comes later opens the next one: while the user keeps typing, the connection is there when
+// they click, and a server sees at most one unused connection from us every kEvery. What it
+// remembers is only the origins of the last kEvery.
 class ConnectionPacing {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::seconds kEvery{10};
+  static constexpr std::chrono::seconds kEvery{4};
 
   // Records a connection to `origin` at `now`, when one may be opened; tells whether it may.
   bool allow(const std::string& origin, Clock::time_point now);

@@ -8,8 +8,9 @@ import brivane_e2e as e2e
 # A connection that carries a request gets it at once; one opened ahead waits for the click.
 # Within this time every connection made at start has carried its request.
 SETTLE = 5.0
-# How long the test holds that no second connection comes while the user goes on typing.
-HOLD = 3.0
+# How long the test holds that no second connection comes while the user goes on typing. An
+# unused connection lives 3 to 4 s; the click must come before it lapses.
+HOLD = 1.0
 
 
 class ConnectAheadTest(e2e.BrowserTestCase):

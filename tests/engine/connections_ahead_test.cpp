@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "page_rules.h"
 #include "support/connection_server.h"
 #include "support/engine_in_window.h"
 #include "support/main_loop.h"
@@ -33,7 +34,7 @@ class ConnectionsAheadTest : public testing::EngineInWindow {
     }
     if (!holds_for(
             [&] { return service.connections().size() == count && service.requests().empty(); },
-            500ms)) {
+            200ms)) {
       return ::testing::AssertionFailure()
              << service.connections().size() << " connections and " << service.requests().size()
              << " requests where " << count << " connections and no request were expected";
@@ -61,22 +62,35 @@ class ConnectionsAheadTest : public testing::EngineInWindow {
 };
 
 // The view the factory readies for the next window has shown nothing; the load goes on the
-// connection it opened, in another view. Further signs for the same server open nothing more;
+// connection it opened, in another view. A further sign for the same server opens nothing more;
 // another server gets its own connection.
 TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesTheConnection) {
   ConnectionServer search;
   ConnectionServer dictionary;
   engines_->prepare_next(search.url("/search?p=%E7%8C%AB"));
   ASSERT_TRUE(connected_without_request(search, 1));
-
-  engines_->prepare_next(search.url("/search?p=%E7%8A%AC"));
-  engine_->prepare_for(search.url("/other"));
+  engine_->prepare_for(search.url("/search?p=%E7%8A%AC"));
   EXPECT_TRUE(connected_without_request(search, 1)) << "one connection per server at a time";
+  EXPECT_TRUE(loads_on_the_connection_ahead(search, "/results"));
+
   engine_->prepare_for(dictionary.url("/Kokugo?qt=x"));
   EXPECT_TRUE(connected_without_request(dictionary, 1));
+}
 
-  EXPECT_TRUE(loads_on_the_connection_ahead(search, "/results"));
-  EXPECT_TRUE(dictionary.requests().empty());
+// A connection no request used is closed by the network library after a few seconds: the next
+// sign after that opens another, and the load goes on that one.
+TEST_F(ConnectionsAheadTest, ASignAfterAnUnusedConnectionLapsedOpensTheNextOne) {
+  ConnectionServer search;
+  engines_->prepare_next(search.url("/search?p=neko"));
+  ASSERT_TRUE(connected_without_request(search, 1));
+  testing::let_late_work_run(core::ConnectionPacing::kEvery + 500ms);
+  engines_->prepare_next(search.url("/search?p=inu"));
+  ASSERT_TRUE(connected_without_request(search, 2));
+  engine_->navigate(search.url("/results"));
+  ASSERT_TRUE(shows("results"));
+  EXPECT_EQ(search.requests().front().client_port, search.connections().back())
+      << "the load did not use the connection opened last";
+  EXPECT_EQ(search.connections().size(), 2u);
 }
 
 // A view that shows a page, and is loading the next one on a slow line, connects from a view

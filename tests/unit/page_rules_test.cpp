@@ -110,17 +110,17 @@ TEST(PageRules, ConnectionsGoToTheOriginOfWebAddressesOnly) {
   }
 }
 
-TEST(ConnectionPacing, OnePerOriginWithinTenSeconds) {
+TEST(ConnectionPacing, OnePerOriginWithinFourSeconds) {
   ConnectionPacing pacing;
   const auto t = ConnectionPacing::Clock::time_point{} + 1h;
   EXPECT_TRUE(pacing.allow("http://a.jp:80/", t));
   EXPECT_FALSE(pacing.allow("http://a.jp:80/", t + 1s));
   EXPECT_TRUE(pacing.allow("http://b.jp:80/", t + 1s)) << "another origin has its own pace";
-  EXPECT_FALSE(pacing.allow("http://a.jp:80/", t + 9s));
+  EXPECT_FALSE(pacing.allow("http://a.jp:80/", t + 3999ms));
   // Refused ones do not start the time again.
-  EXPECT_TRUE(pacing.allow("http://a.jp:80/", t + 10s));
-  EXPECT_FALSE(pacing.allow("http://b.jp:80/", t + 10s));
-  EXPECT_TRUE(pacing.allow("http://b.jp:80/", t + 11s));
+  EXPECT_TRUE(pacing.allow("http://a.jp:80/", t + 4s));
+  EXPECT_FALSE(pacing.allow("http://b.jp:80/", t + 4s));
+  EXPECT_TRUE(pacing.allow("http://b.jp:80/", t + 5s));
 }
 
 TEST(PageRules, OnlyLinksForOtherProgramsAreHandedToTheDesktop) {
