@@ -42,8 +42,36 @@ ui::BrowserWindow& Windows::browser(core::WindowKind kind) {
 
 void Windows::open_results(const std::string& request) {
   // The results window starts loading before it is shown, also when it is created now.
-  browser(core::WindowKind::Results).load(request);
-  show(core::WindowKind::Results);
+  auto& results = browser(core::WindowKind::Results);
+  show_once_loading(core::WindowKind::Results, results.engine());
+  results.load(request);
+}
+
+// Showing a window holds the main thread for several milliseconds (it is realized and mapped),
+// and the engine's answers to the page process wait meanwhile: shown at once, a readied results
+// window's request left about 10 ms later. The window shows as soon as its load has left, and
+// at the latest after kShowLoadingWithin: a load that never starts (a page process that does not
+// answer, an address the engine refuses) never keeps it away.
+void Windows::show_once_loading(core::WindowKind kind, engine::Engine& engine) {
+  auto& waiting = waiting_to_show_[core::slot_index(kind)];
+  waiting.cancel();
+  waiting.load_started = engine.signal_load_started().connect(
+      sigc::bind(sigc::mem_fun(*this, &Windows::show_now_loading), kind));
+  waiting.late = Glib::signal_timeout().connect(
+      sigc::bind(sigc::mem_fun(*this, &Windows::on_loading_window_late), kind),
+      kShowLoadingWithin.count());
+}
+
+void Windows::show_now_loading(core::WindowKind kind) {
+  // A window closed meanwhile stays closed.
+  if (registry_.find(kind) != nullptr) {
+    show(kind);
+  }
+}
+
+bool Windows::on_loading_window_late(core::WindowKind kind) {
+  show_now_loading(kind);
+  return false;
 }
 
 void Windows::ready_results(const std::string& request) {
@@ -73,6 +101,7 @@ void Windows::show_settings() {
 }
 
 void Windows::show(core::WindowKind kind) {
+  waiting_to_show_[core::slot_index(kind)].cancel();
   // A shown window is the user's: it is never dropped as unused.
   unused_prepared_window_[core::slot_index(kind)].disconnect();
   registry_.show(kind);
@@ -108,6 +137,7 @@ bool Windows::on_prepared_window_unused(core::WindowKind kind) {
 }
 
 void Windows::close(core::WindowKind kind) {
+  waiting_to_show_[core::slot_index(kind)].cancel();
   unused_prepared_window_[core::slot_index(kind)].disconnect();
   registry_.close(kind);
 }

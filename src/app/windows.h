@@ -18,6 +18,10 @@
 
 namespace brivane::app {
 
+// A window that opens to show a load (the results window) shows once that load has left for the
+// network, and at the latest after this.
+inline constexpr std::chrono::milliseconds kShowLoadingWithin{50};
+
 // The program's windows: creates each kind on first need, gives typed access to them, and
 // destroys a closed window once the handler that closed it has returned.
 class Windows : public ui::Shell, public sigc::trackable {
@@ -56,12 +60,28 @@ class Windows : public ui::Shell, public sigc::trackable {
   std::unique_ptr<core::RegisteredWindow> create(core::WindowKind kind);
   void retire(std::unique_ptr<core::RegisteredWindow> window);
   bool on_prepared_window_unused(core::WindowKind kind);
+  // Shows the window of `kind` once the load about to be asked of `engine` has left, or after
+  // kShowLoadingWithin if it has not by then.
+  void show_once_loading(core::WindowKind kind, engine::Engine& engine);
+  void show_now_loading(core::WindowKind kind);
+  bool on_loading_window_late(core::WindowKind kind);
 
   std::unique_ptr<engine::EngineFactory> engines_;
   std::chrono::milliseconds prepared_kept_for_;
   std::optional<std::string> next_main_start_;
   // For each kind, the timer that drops a window prepare() made and nobody has shown since.
   std::array<sigc::connection, core::kAllWindowKinds.size()> unused_prepared_window_;
+  // For each kind, what shows a window waiting for its load to leave: that load's start, and the
+  // time limit.
+  struct WaitingToShow {
+    sigc::connection load_started;
+    sigc::connection late;
+    void cancel() {
+      load_started.disconnect();
+      late.disconnect();
+    }
+  };
+  std::array<WaitingToShow, core::kAllWindowKinds.size()> waiting_to_show_;
   core::WindowRegistry registry_;
   std::vector<std::unique_ptr<core::RegisteredWindow>> retired_;
   sigc::connection sweep_;

@@ -10,17 +10,26 @@ constexpr char kBusyCursor[] = "progress";
 
 }  // namespace
 
-LoadingSigns::LoadingSigns(WebKitWebView* view, sigc::signal<void(double)>& progress,
-                           sigc::signal<void()>& finished)
-    : progress_(progress),
+LoadingSigns::LoadingSigns(WebKitWebView* view, sigc::signal<void()>& started,
+                           sigc::signal<void(double)>& progress, sigc::signal<void()>& finished)
+    : started_(started),
+      progress_(progress),
       finished_(finished),
       busy_cursor_(gdk_cursor_new_from_name(kBusyCursor, nullptr)),
       handlers_(view) {
+  handlers_.connect("load-changed", G_CALLBACK(&LoadingSigns::on_load_changed), this);
   handlers_.connect("notify::is-loading", G_CALLBACK(&LoadingSigns::on_cursor_changed), this);
   handlers_.connect("notify::is-loading", G_CALLBACK(&LoadingSigns::on_loading_changed), this);
   handlers_.connect("notify::estimated-load-progress",
                     G_CALLBACK(&LoadingSigns::on_progress_changed), this);
   handlers_.connect("notify::cursor", G_CALLBACK(&LoadingSigns::on_cursor_changed), this);
+}
+
+// WebKit starts a load once its own checks and ours (the page rules) let it go.
+void LoadingSigns::on_load_changed(WebKitWebView*, int event, gpointer self) {
+  if (event == WEBKIT_LOAD_STARTED) {
+    static_cast<LoadingSigns*>(self)->started_.emit();
+  }
 }
 
 // WebKit sets the pointer the page asks for on the view; while a page loads, the plain arrow

@@ -72,6 +72,9 @@ class Engine {
   sigc::signal<void(const std::optional<std::string>&)>& signal_link_hovered() {
     return link_hovered_;
   }
+  // Raised when a load has left for the network: the engine's checks of it are done and its
+  // request is on its way (or it comes from the cache).
+  sigc::signal<void()>& signal_load_started() { return load_started_; }
   // Raised while a page loads, each time more of it has arrived: how much, as the engine
   // estimates it, from 0 to 1.
   sigc::signal<void(double)>& signal_load_progress() { return load_progress_; }
@@ -97,6 +100,7 @@ class Engine {
  protected:
   sigc::signal<void(const std::string&)> location_changed_;
   sigc::signal<void(const std::optional<std::string>&)> link_hovered_;
+  sigc::signal<void()> load_started_;
   sigc::signal<void(double)> load_progress_;
   sigc::signal<void()> load_finished_;
   sigc::signal<void(bool)> focus_leaves_page_;

@@ -135,6 +135,10 @@ class WebKitEngineTest : public testing::EngineInWindow {
       progress_.push_back(progress);
       loading_when_told_.push_back(loading());
     });
+    engine_->signal_load_started().connect([this] {
+      ++loads_started_;
+      progress_when_started_ = progress_.size();
+    });
     engine_->signal_load_finished().connect([this] {
       progress_.push_back(kFinished);
       loading_when_told_.push_back(loading());
@@ -150,6 +154,8 @@ class WebKitEngineTest : public testing::EngineInWindow {
   std::vector<std::optional<std::string>> links_;
   std::vector<double> progress_;
   std::vector<bool> loading_when_told_;
+  int loads_started_ = 0;
+  std::size_t progress_when_started_ = 0;  // how much progress had been told when one started
 };
 
 TEST_F(WebKitEngineTest, ANewViewIsBlank) {
@@ -259,6 +265,8 @@ TEST_F(WebKitEngineTest, LoadsAServedPageAndReportsAsItLoads) {
   EXPECT_FALSE(notices_.back().loading);
   EXPECT_EQ(notices_.back().location, url);
   EXPECT_TRUE(links_.empty()) << "no link was under the pointer";
+  EXPECT_EQ(loads_started_, 1) << "the load's leaving is told once";
+  EXPECT_LT(progress_when_started_, progress_.size()) << "told only once the load was over";
 
   // The progress grows while the page loads, up to all of it; the end is told once, last.
   ASSERT_GE(progress_.size(), 2u);

@@ -18,6 +18,9 @@ class FakeEngine : public engine::Engine {
     const auto* window = dynamic_cast<const Gtk::Window*>(view_.get_root());
     shown_at_navigate.push_back(window && window->get_visible());
     in_window_at_navigate.push_back(window != nullptr);
+    if (loads_start) {
+      load_started_.emit();
+    }
   }
   void go_back() override { calls.push_back("back"); }
   void go_forward() override { calls.push_back("forward"); }
@@ -55,6 +58,9 @@ class FakeEngine : public engine::Engine {
 
   FakeEngine() : view_(*Gtk::make_managed<Gtk::DrawingArea>()) { view_.set_focusable(true); }
 
+  // Whether a load leaves at once, as on a quick line; otherwise it never does, as when the page
+  // process does not answer.
+  bool loads_start = true;
   std::vector<std::string> calls;
   std::vector<bool> shown_at_navigate;      // whether the window was on screen at each navigate
   std::vector<bool> in_window_at_navigate;  // whether the page view was in a window yet

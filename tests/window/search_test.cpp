@@ -129,6 +129,31 @@ TEST_F(SearchTest, AResultsWindowCreatedByASearchStartsLoadingWhileHidden) {
       << "the second search reuses the one results window";
 }
 
+// Showing a window holds the main thread, which the engine needs to let the load leave: the
+// results window shows once its load has left, and a load that never leaves keeps it away only
+// for a moment. A window closed meanwhile stays closed.
+TEST_F(SearchTest, TheResultsWindowShowsOnceItsLoadHasLeftOrSoonAfter) {
+  windows->show(WindowKind::Main);
+  windows->ready_results("http://search.yahoo.co.jp/bin/search?p=");
+  engine(WindowKind::Results).loads_start = false;
+  testing::click(controls(WindowKind::Main).button("Command9"));
+  ASSERT_EQ(engine(WindowKind::Results).calls.back(),
+            "navigate http://search.yahoo.co.jp/bin/search?p=Yahoo%21Japan");
+  EXPECT_TRUE(testing::holds_for([&] { return !on_screen(WindowKind::Results); },
+                                 app::kShowLoadingWithin / 2))
+      << "shown before its load left";
+  EXPECT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Results); }))
+      << "a load that never leaves kept the window away";
+
+  windows->close(WindowKind::Results);
+  windows->ready_results("http://search.yahoo.co.jp/bin/search?p=");
+  engine(WindowKind::Results).loads_start = false;
+  testing::click(controls(WindowKind::Main).button("Command9"));
+  windows->close(WindowKind::Results);
+  testing::let_late_work_run(app::kShowLoadingWithin * 2);
+  EXPECT_FALSE(exists(WindowKind::Results)) << "a window closed while waiting came back";
+}
+
 TEST_F(SearchTest, ModeOptionsStoreTheirModesInTheirOwnWindowsLabels) {
   struct Step {
     const char* option;
