@@ -43,15 +43,23 @@ ui::BrowserWindow& Windows::browser(core::WindowKind kind) {
 void Windows::open_results(const std::string& request) {
   // The results window starts loading before it is shown, also when it is created now.
   auto& results = browser(core::WindowKind::Results);
-  show_once_loading(core::WindowKind::Results, results.engine());
+  const bool leaves_at_once = results.engine().page_process_answered();
+  if (leaves_at_once) {
+    show_once_loading(core::WindowKind::Results, results.engine());
+  }
   results.load(request);
+  if (!leaves_at_once) {
+    show(core::WindowKind::Results);
+  }
 }
 
 // Showing a window holds the main thread for several milliseconds (it is realized and mapped),
 // and the engine's answers to the page process wait meanwhile: shown at once, a readied results
 // window's request left about 10 ms later. The window shows as soon as its load has left, and
 // at the latest after kShowLoadingWithin: a load that never starts (a page process that does not
-// answer, an address the engine refuses) never keeps it away.
+// answer, an address the engine refuses) never keeps it away. A window whose page process is
+// still starting shows at once: its load cannot leave before the process is up, and the window
+// draws meanwhile.
 void Windows::show_once_loading(core::WindowKind kind, engine::Engine& engine) {
   auto& waiting = waiting_to_show_[core::slot_index(kind)];
   waiting.cancel();

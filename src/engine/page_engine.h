@@ -47,6 +47,10 @@ class Engine {
   // connection leaves: no request, no words.
   virtual void prepare_for(const std::string& address) = 0;
 
+  // Whether the view's page process has answered since prepare_for(): a load asked for now
+  // leaves at once, with no process to wait for.
+  virtual bool page_process_answered() const = 0;
+
   // The searches the page's menu offers over selected text, in this order, one item each under
   // its name. The window owns the searches; the engine only shows them and reports the choice.
   virtual void set_selection_searches(std::vector<std::string> names) = 0;

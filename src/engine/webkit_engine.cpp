@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <limits>
+#include <memory>
 
 #include "find_bar.h"
 #include "link_label.h"
@@ -11,6 +12,7 @@
 #include "notice_pages.h"
 #include "page_frame.h"
 #include "page_notice.h"
+#include "program_world.h"
 #include "web_session.h"
 
 namespace brivane::engine {
@@ -27,8 +29,7 @@ ViewEnd::~ViewEnd() {
   downloads_.cancel_all_of(view_);
 }
 
-WebKitEngine::WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view,
-                           bool process_started)
+WebKitEngine::WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view)
     : session_(session),
       view_(std::move(view)),
       view_end_(view_.get(), session.downloads()),
@@ -37,7 +38,6 @@ WebKitEngine::WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view,
       loading_line_(*Gtk::make_managed<LoadingLine>()),
       link_label_(*Gtk::make_managed<LinkLabel>()),
       find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
-      page_process_started_(process_started),
       input_(view_.get(),
              [this] {
                top_page_input_.user_pressed();
@@ -115,11 +115,25 @@ void WebKitEngine::print() {
   webkit_print_operation_run_dialog(operation.get(), window);
 }
 
+// A script call starts the page process of a view that has shown nothing, as a load would,
+// and its answer tells that the process is up.
 void WebKitEngine::prepare_for(const std::string& address) {
-  if (!page_process_started_ && webkit_web_view_get_uri(view_.get()) == nullptr) {
-    start_page_process(view_.get());
+  if (!*page_process_answered_) {
+    webkit_web_view_evaluate_javascript(
+        view_.get(), "0", -1, kProgramWorld, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          const std::unique_ptr<std::weak_ptr<bool>> answered(
+              static_cast<std::weak_ptr<bool>*>(data));
+          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
+                                                                           result, nullptr)) {
+            g_object_unref(value);
+            if (const auto flag = answered->lock()) {
+              *flag = true;
+            }
+          }
+        },
+        new std::weak_ptr<bool>(page_process_answered_));
   }
-  page_process_started_ = true;
   session_.ready_request(address, view_.get());
 }
 

@@ -61,9 +61,8 @@ class ViewEnd {
 // must hear it (see the notes at the members).
 class WebKitEngine final : public Engine, public sigc::trackable {
  public:
-  // `view` is a new page view of `session`; `process_started` tells whether its page process
-  // was started.
-  WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view, bool process_started);
+  // `view` is a new page view of `session`, which may have its page process started.
+  WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view);
 
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;
@@ -81,6 +80,7 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     navigation_.show_page(html, address);
   }
   void prepare_for(const std::string& address) override;
+  bool page_process_answered() const override { return *page_process_answered_; }
   void set_selection_searches(std::vector<std::string> names) override {
     page_menu_.set_searches(std::move(names));
   }
@@ -104,7 +104,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   LoadingLine& loading_line_;
   LinkLabel& link_label_;
   FindBar& find_bar_;
-  bool page_process_started_;  // before any load, by prepare_for() or the factory
+  // Set when a call prepare_for() made into the page process comes back; shared with that call,
+  // which may come back after the engine has gone.
+  std::shared_ptr<bool> page_process_answered_ = std::make_shared<bool>(false);
 
   UserInput input_;
   TopPageInput top_page_input_;

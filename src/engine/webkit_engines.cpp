@@ -19,10 +19,10 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
 
   std::unique_ptr<Engine> make() override {
     if (!prepared_) {
-      return std::make_unique<WebKitEngine>(session_, session_.new_page_view(), false);
+      return std::make_unique<WebKitEngine>(session_, session_.new_page_view());
     }
     unused_.disconnect();
-    return std::make_unique<WebKitEngine>(session_, std::move(prepared_), true);
+    return std::make_unique<WebKitEngine>(session_, std::move(prepared_));
   }
 
   void prepare_next(const std::string& address) override {

@@ -37,6 +37,7 @@ class FakeEngine : public engine::Engine {
     notice_html = html;
   }
   void prepare_for(const std::string& address) override { calls.push_back("prepare " + address); }
+  bool page_process_answered() const override { return process_answered; }
   void set_selection_searches(std::vector<std::string> names) override {
     selection_searches = std::move(names);
   }
@@ -61,6 +62,8 @@ class FakeEngine : public engine::Engine {
   // Whether a load leaves at once, as on a quick line; otherwise it never does, as when the page
   // process does not answer.
   bool loads_start = true;
+  // Whether the page process has answered, so that a load leaves at once.
+  bool process_answered = true;
   std::vector<std::string> calls;
   std::vector<bool> shown_at_navigate;      // whether the window was on screen at each navigate
   std::vector<bool> in_window_at_navigate;  // whether the page view was in a window yet

@@ -131,7 +131,8 @@ TEST_F(SearchTest, AResultsWindowCreatedByASearchStartsLoadingWhileHidden) {
 
 // Showing a window holds the main thread, which the engine needs to let the load leave: the
 // results window shows once its load has left, and a load that never leaves keeps it away only
-// for a moment. A window closed meanwhile stays closed.
+// for a moment. A window closed meanwhile stays closed; one whose page process is still
+// starting shows at once.
 TEST_F(SearchTest, TheResultsWindowShowsOnceItsLoadHasLeftOrSoonAfter) {
   windows->show(WindowKind::Main);
   windows->ready_results("http://search.yahoo.co.jp/bin/search?p=");
@@ -152,6 +153,13 @@ TEST_F(SearchTest, TheResultsWindowShowsOnceItsLoadHasLeftOrSoonAfter) {
   windows->close(WindowKind::Results);
   testing::let_late_work_run(app::kShowLoadingWithin * 2);
   EXPECT_FALSE(exists(WindowKind::Results)) << "a window closed while waiting came back";
+
+  // Its load cannot leave before its page process is up: meanwhile the window draws.
+  windows->ready_results("http://search.yahoo.co.jp/bin/search?p=");
+  engine(WindowKind::Results).loads_start = false;
+  engine(WindowKind::Results).process_answered = false;
+  testing::click(controls(WindowKind::Main).button("Command9"));
+  EXPECT_TRUE(on_screen(WindowKind::Results)) << "a window whose process is starting waited";
 }
 
 TEST_F(SearchTest, ModeOptionsStoreTheirModesInTheirOwnWindowsLabels) {
