@@ -31,15 +31,18 @@ std::string ascii_lower(std::string text) {
   return text;
 }
 
+// The port of a web address, filled in when the address leaves it out.
+int port_of(GUri& uri, const std::string& scheme) {
+  const int port = g_uri_get_port(&uri);
+  return port > 0 ? port : (scheme == "https" ? 443 : 80);
+}
+
 // Scheme, host and port, the port filled in when the address leaves it out.
 std::string origin_of(GUri& uri) {
   const std::string scheme = ascii_lower(g_uri_get_scheme(&uri));
-  int port = g_uri_get_port(&uri);
-  if (port < 0) {
-    port = scheme == "https" ? 443 : 80;
-  }
   const char* host = g_uri_get_host(&uri);
-  return scheme + "://" + ascii_lower(host != nullptr ? host : "") + ":" + std::to_string(port);
+  return scheme + "://" + ascii_lower(host != nullptr ? host : "") + ":" +
+         std::to_string(port_of(uri, scheme));
 }
 
 }  // namespace
@@ -103,11 +106,9 @@ std::optional<std::string> origin_to_connect(std::string_view address) {
     return std::nullopt;
   }
   const std::string scheme = ascii_lower(g_uri_get_scheme(uri.get()));
-  const int port =
-      g_uri_get_port(uri.get()) > 0 ? g_uri_get_port(uri.get()) : (scheme == "https" ? 443 : 80);
   // Joining puts an IPv6 address in brackets.
   gchar* origin = g_uri_join(G_URI_FLAGS_NONE, scheme.c_str(), nullptr, ascii_lower(host).c_str(),
-                             port, "/", nullptr, nullptr);
+                             port_of(*uri, scheme), "/", nullptr, nullptr);
   std::string joined = origin;
   g_free(origin);
   return joined;

@@ -105,9 +105,21 @@ GObjectPtr<WebKitWebView> WebSession::new_page_view() {
                                    "settings", settings_.get(), nullptr)));
 }
 
-void start_page_process(WebKitWebView* view) {
-  webkit_web_view_evaluate_javascript(view, "0", -1, kProgramWorld, nullptr, nullptr, nullptr,
-                                      nullptr);
+void start_page_process(WebKitWebView* view, std::weak_ptr<bool> answered) {
+  webkit_web_view_evaluate_javascript(
+      view, "0", -1, kProgramWorld, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::weak_ptr<bool>> answered(
+            static_cast<std::weak_ptr<bool>*>(data));
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
+                                                                         result, nullptr)) {
+          g_object_unref(value);
+          if (const auto flag = answered->lock()) {
+            *flag = true;
+          }
+        }
+      },
+      new std::weak_ptr<bool>(std::move(answered)));
 }
 
 void WebSession::ready_request(const std::string& address, WebKitWebView* view) {

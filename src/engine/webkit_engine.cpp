@@ -4,7 +4,6 @@
 #include <webkit/webkit.h>
 
 #include <limits>
-#include <memory>
 
 #include "find_bar.h"
 #include "link_label.h"
@@ -12,7 +11,6 @@
 #include "notice_pages.h"
 #include "page_frame.h"
 #include "page_notice.h"
-#include "program_world.h"
 #include "web_session.h"
 
 namespace brivane::engine {
@@ -115,24 +113,9 @@ void WebKitEngine::print() {
   webkit_print_operation_run_dialog(operation.get(), window);
 }
 
-// A script call starts the page process of a view that has shown nothing, as a load would,
-// and its answer tells that the process is up.
 void WebKitEngine::prepare_for(const std::string& address) {
   if (!*page_process_answered_) {
-    webkit_web_view_evaluate_javascript(
-        view_.get(), "0", -1, kProgramWorld, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer data) {
-          const std::unique_ptr<std::weak_ptr<bool>> answered(
-              static_cast<std::weak_ptr<bool>*>(data));
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
-                                                                           result, nullptr)) {
-            g_object_unref(value);
-            if (const auto flag = answered->lock()) {
-              *flag = true;
-            }
-          }
-        },
-        new std::weak_ptr<bool>(page_process_answered_));
+    start_page_process(view_.get(), page_process_answered_);
   }
   session_.ready_request(address, view_.get());
 }

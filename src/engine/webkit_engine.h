@@ -2,6 +2,7 @@
 
 #include <sigc++/trackable.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
