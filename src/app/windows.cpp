@@ -42,32 +42,47 @@ ui::BrowserWindow& Windows::browser(core::WindowKind kind) {
 
 void Windows::open_results(const std::string& request) {
   // The results window starts loading before it is shown, also when it is created now.
-  auto& results = browser(core::WindowKind::Results);
-  const bool leaves_at_once = results.engine().page_process_answered();
+  load_then_show(core::WindowKind::Results,
+                 [&request](ui::BrowserWindow& results) { results.load(request); });
+}
+
+void Windows::load_then_show(core::WindowKind kind,
+                             const std::function<void(ui::BrowserWindow&)>& load) {
+  auto& window = browser(kind);
+  const bool leaves_at_once = window.engine().page_process_answered();
   if (leaves_at_once) {
-    show_once_loading(core::WindowKind::Results, results.engine());
+    show_once_loading(kind, window.engine());
   }
-  results.load(request);
+  load(window);
   if (!leaves_at_once) {
-    show(core::WindowKind::Results);
+    show(kind);
   }
 }
 
 // Showing a window holds the main thread for several milliseconds (it is realized and mapped),
 // and the engine's answers to the page process wait meanwhile: shown at once, a readied results
-// window's request left about 10 ms later. The window shows as soon as its load has left, and
-// at the latest after kShowLoadingWithin: a load that never starts (a page process that does not
-// answer, an address the engine refuses) never keeps it away. A window whose page process is
-// still starting shows at once: its load cannot leave before the process is up, and the window
-// draws meanwhile.
+// window's request left about 10 ms later. The window shows as soon as its load has left, and at
+// the latest after kShowLoadingWithin: a load that never starts (a page process that does not
+// answer, an address the engine refuses, a translation still checking its host name) never keeps
+// it away. A window whose page process is still starting shows at once: its load cannot leave
+// before the process is up, and the window draws meanwhile.
 void Windows::show_once_loading(core::WindowKind kind, engine::Engine& engine) {
   auto& waiting = waiting_to_show_[core::slot_index(kind)];
   waiting.cancel();
   waiting.load_started = engine.signal_load_started().connect(
-      sigc::bind(sigc::mem_fun(*this, &Windows::show_now_loading), kind));
+      sigc::bind(sigc::mem_fun(*this, &Windows::on_load_left), kind));
   waiting.late = Glib::signal_timeout().connect(
       sigc::bind(sigc::mem_fun(*this, &Windows::on_loading_window_late), kind),
       kShowLoadingWithin.count());
+}
+
+// A load that starts while the window's translation still waits for its host name is not the
+// translation's own: the window waits on for that one, or for the time limit.
+void Windows::on_load_left(core::WindowKind kind) {
+  const auto* window = dynamic_cast<const ui::BrowserWindow*>(registry_.find(kind));
+  if (window != nullptr && !window->translation_waiting()) {
+    show(kind);
+  }
 }
 
 void Windows::show_now_loading(core::WindowKind kind) {
@@ -88,8 +103,8 @@ void Windows::ready_results(const std::string& request) {
 
 void Windows::translate(const std::string& box_text) {
   // Obtaining a new translation window runs its load step first; the translation replaces it.
-  browser(core::WindowKind::Translation).translate(box_text);
-  show(core::WindowKind::Translation);
+  load_then_show(core::WindowKind::Translation,
+                 [&box_text](ui::BrowserWindow& translation) { translation.translate(box_text); });
 }
 
 void Windows::ready_translation(const std::string& request) {

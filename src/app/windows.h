@@ -18,8 +18,8 @@
 
 namespace brivane::app {
 
-// A window that opens to show a load (the results window) shows once that load has left for the
-// network, and at the latest after this.
+// A window that opens to show a load (the results and translation windows) shows once that load
+// has left for the network, and at the latest after this.
 inline constexpr std::chrono::milliseconds kShowLoadingWithin{50};
 
 // The program's windows: creates each kind on first need, gives typed access to them, and
@@ -60,9 +60,12 @@ class Windows : public ui::Shell, public sigc::trackable {
   std::unique_ptr<core::RegisteredWindow> create(core::WindowKind kind);
   void retire(std::unique_ptr<core::RegisteredWindow> window);
   bool on_prepared_window_unused(core::WindowKind kind);
+  // Has the browser window of `kind`, made now if need be, `load` a page, and shows the window.
+  void load_then_show(core::WindowKind kind, const std::function<void(ui::BrowserWindow&)>& load);
   // Shows the window of `kind` once the load about to be asked of `engine` has left, or after
   // kShowLoadingWithin if it has not by then.
   void show_once_loading(core::WindowKind kind, engine::Engine& engine);
+  void on_load_left(core::WindowKind kind);
   void show_now_loading(core::WindowKind kind);
   bool on_loading_window_late(core::WindowKind kind);
 

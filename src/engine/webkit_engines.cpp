@@ -4,6 +4,9 @@
 #include <gtkmm/init.h>
 #include <sigc++/trackable.h>
 
+#include <memory>
+#include <utility>
+
 #include "web_session.h"
 #include "webkit_engine.h"
 
@@ -22,13 +25,15 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
       return std::make_unique<WebKitEngine>(session_, session_.new_page_view());
     }
     unused_.disconnect();
-    return std::make_unique<WebKitEngine>(session_, std::move(prepared_));
+    return std::make_unique<WebKitEngine>(session_, std::move(prepared_),
+                                          std::exchange(prepared_answered_, nullptr));
   }
 
   void prepare_next(const std::string& address) override {
     if (!prepared_) {
       prepared_ = session_.new_page_view();
-      start_page_process(prepared_.get());
+      prepared_answered_ = std::make_shared<bool>(false);
+      start_page_process(prepared_.get(), prepared_answered_);
     }
     session_.ready_request(address, prepared_.get());
     unused_.disconnect();
@@ -39,13 +44,15 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
  private:
   bool on_prepared_unused() {
     prepared_.reset();
+    prepared_answered_.reset();
     return false;
   }
 
   WebSession session_;
   std::chrono::milliseconds prepared_kept_for_;
-  GObjectPtr<WebKitWebView> prepared_;  // not in any window yet
-  sigc::connection unused_;             // lets the prepared view go
+  GObjectPtr<WebKitWebView> prepared_;       // not in any window yet
+  std::shared_ptr<bool> prepared_answered_;  // set when its page process has answered
+  sigc::connection unused_;                  // lets the prepared view go
 };
 
 }  // namespace

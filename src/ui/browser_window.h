@@ -39,6 +39,8 @@ class BrowserWindow : public FormWindow {
   // Translates, in this window's page view, the page that `box_text` (an address box's text)
   // names, or shows why it is not sent (see Translator).
   void translate(const std::string& box_text) { translator_.translate(box_text); }
+  // Whether a translation asked for here waits for its host name before it loads.
+  bool translation_waiting() const { return translator_.waiting(); }
   // Keeps `address` in the window's home address holder and opens what the holder then holds.
   void go_home(const std::string& address);
   // The suffix the window's Google searches end with.

@@ -37,6 +37,8 @@ class Translator {
   void translate(const std::string& box_text);
   // Drops the translation that waits for its host name, if any.
   void cancel();
+  // Whether a translation waits for its host name.
+  bool waiting() const { return static_cast<bool>(check_); }
 
  private:
   struct Check;  // shared with the lookups under way, which outlive a dropped check

@@ -167,8 +167,11 @@ TEST_F(WebKitEngineTest, ANewViewIsBlank) {
 TEST_F(WebKitEngineTest, APreparedViewStartsItsPageProcessAheadAndThePageUsesIt) {
   const std::set<int> before = page_processes();
   const auto started = [&before] { return started_since(before); };
+  EXPECT_FALSE(engine_->page_process_answered());
   engine_->prepare_for(server_.url("/page"));
   ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
+  EXPECT_TRUE(run_until([&] { return engine_->page_process_answered(); }, 10s))
+      << "the started process was never told as answering";
   const std::set<int> prepared = started();
   engine_->prepare_for(server_.url("/other"));
   EXPECT_TRUE(holds_for(
@@ -210,6 +213,8 @@ TEST_F(WebKitEngineTest, TheNextEngineTakesOverTheViewReadiedForItAndAnUnusedOne
   ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
   const std::set<int> readied = started();
   auto next = engines->make();
+  EXPECT_TRUE(run_until([&] { return next->page_process_answered(); }, 10s))
+      << "the engine does not know that the process it took over answers";
   Gtk::Window window;
   window.set_child(next->widget());
   window.present();

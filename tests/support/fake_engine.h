@@ -35,6 +35,9 @@ class FakeEngine : public engine::Engine {
   void show_notice_page(const std::string& html, const std::string& address) override {
     calls.push_back("notice " + address);
     notice_html = html;
+    if (loads_start) {
+      load_started_.emit();
+    }
   }
   void prepare_for(const std::string& address) override { calls.push_back("prepare " + address); }
   bool page_process_answered() const override { return process_answered; }

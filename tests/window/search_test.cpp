@@ -162,6 +162,52 @@ TEST_F(SearchTest, TheResultsWindowShowsOnceItsLoadHasLeftOrSoonAfter) {
   EXPECT_TRUE(on_screen(WindowKind::Results)) << "a window whose process is starting waited";
 }
 
+// The translation window, too, shows once the translation's own load has left: not while the
+// translation waits for its host name, whatever else the page view starts meanwhile.
+TEST_F(SearchTest, TheTranslationWindowShowsOnceTheTranslationHasLeftOrSoonAfter) {
+  resolver.answers = {{"www.example.org", {"93.184.216.34"}}};
+  resolver.silent = {"slow.example.org"};
+  windows->show(WindowKind::Main);
+  const auto translate_in_hidden_window = [this](const char* page, bool loads_start) {
+    if (windows->find(WindowKind::Translation)) {
+      close(WindowKind::Translation);
+    }
+    window(WindowKind::Translation);  // obtained, hidden
+    engine(WindowKind::Translation).loads_start = loads_start;
+    controls(WindowKind::Main).entry("Text1").set_text(page);
+    forget_calls();
+    testing::click(controls(WindowKind::Main).button("Command7"));
+  };
+
+  translate_in_hidden_window("http://www.example.org/news", true);
+  ASSERT_TRUE(translation_calls_reach(1));
+  EXPECT_TRUE(on_screen(WindowKind::Translation)) << "not shown as its load left";
+
+  // An address goes at once, with no name to look up.
+  translate_in_hidden_window("http://93.184.216.34/", false);
+  ASSERT_EQ(engine(WindowKind::Translation).calls,
+            Calls{"navigate " + core::translation_request("http://93.184.216.34/")});
+  EXPECT_TRUE(testing::holds_for([&] { return !on_screen(WindowKind::Translation); },
+                                 app::kShowLoadingWithin / 2))
+      << "shown before its load left";
+  EXPECT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Translation); }))
+      << "a load that never leaves kept the window away";
+
+  translate_in_hidden_window("http://slow.example.org/", true);
+  engine(WindowKind::Translation).signal_load_started().emit();
+  EXPECT_FALSE(on_screen(WindowKind::Translation))
+      << "shown on a load started while the translation waits for its name";
+  EXPECT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Translation); }))
+      << "a translation that waits for its name kept the window away";
+
+  // Its load cannot leave before its page process is up: meanwhile the window draws.
+  close(WindowKind::Translation);
+  window(WindowKind::Translation);
+  engine(WindowKind::Translation).process_answered = false;
+  testing::click(controls(WindowKind::Main).button("Command7"));
+  EXPECT_TRUE(on_screen(WindowKind::Translation)) << "a window whose process is starting waited";
+}
+
 TEST_F(SearchTest, ModeOptionsStoreTheirModesInTheirOwnWindowsLabels) {
   struct Step {
     const char* option;
