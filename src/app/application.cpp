@@ -15,6 +15,7 @@
 
 #include "command_line.h"
 #include "form_style.h"
+#include "freed_memory.h"
 #include "graphics_device.h"
 #include "input_method.h"
 #include "no_display.h"
@@ -90,6 +91,7 @@ int run_browser(int argc, char** argv,
   // A second launch is a second, independent browser.
   auto application =
       Gtk::Application::create("org.brivane.Web", Gio::Application::Flags::NON_UNIQUE);
+  FreedMemory freed_memory;
   std::unique_ptr<Windows> windows;
   application->signal_activate().connect([&] {
     ui::install_form_style();
@@ -97,6 +99,7 @@ int run_browser(int argc, char** argv,
     // ends, and hidden windows must not keep it running.
     application->hold();
     windows = std::make_unique<Windows>(make_engines(), [&] { application->release(); });
+    windows->signal_work_done().connect(sigc::mem_fun(freed_memory, &FreedMemory::after_work));
     if (!line.addresses.empty()) {
       windows->open_next_main_window_at(line.addresses.front());
     }

@@ -25,15 +25,21 @@ Windows::Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<v
 std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
   switch (kind) {
     case core::WindowKind::Main:
-      return ui::make_browser_window(kind, engines_->make(), *this,
-                                     std::exchange(next_main_start_, std::nullopt));
+      return telling_loads_done(ui::make_browser_window(
+          kind, engines_->make(), *this, std::exchange(next_main_start_, std::nullopt)));
     case core::WindowKind::Results:
     case core::WindowKind::Translation:
-      return ui::make_browser_window(kind, engines_->make(), *this);
+      return telling_loads_done(ui::make_browser_window(kind, engines_->make(), *this));
     case core::WindowKind::HomeSettings:
       return std::make_unique<ui::SettingsDialog>(*this);
   }
   throw std::invalid_argument("unknown window kind");
+}
+
+std::unique_ptr<ui::BrowserWindow> Windows::telling_loads_done(
+    std::unique_ptr<ui::BrowserWindow> window) {
+  window->engine().signal_load_finished().connect(work_done_.make_slot());
+  return window;
 }
 
 ui::BrowserWindow& Windows::browser(core::WindowKind kind) {
@@ -128,6 +134,7 @@ void Windows::show(core::WindowKind kind) {
   // A shown window is the user's: it is never dropped as unused.
   unused_prepared_window_[core::slot_index(kind)].disconnect();
   registry_.show(kind);
+  work_done_.emit();
 }
 
 void Windows::prepare(core::WindowKind kind, const std::string& address) {
@@ -176,6 +183,7 @@ void Windows::retire(std::unique_ptr<core::RegisteredWindow> window) {
     sweep_ = Glib::signal_idle().connect(sigc::track_obj(
         [this] {
           retired_.clear();
+          work_done_.emit();
           return false;
         },
         *this));

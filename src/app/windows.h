@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sigc++/connection.h>
+#include <sigc++/signal.h>
 
 #include <array>
 #include <chrono>
@@ -56,8 +57,14 @@ class Windows : public ui::Shell, public sigc::trackable {
   // The live window of `kind`, or nullptr; never creates one.
   core::RegisteredWindow* find(core::WindowKind kind) const { return registry_.find(kind); }
 
+  // A burst of work has just ended, which leaves memory freed: a window was shown, windows
+  // closed were destroyed, or a page finished loading.
+  sigc::signal<void()>& signal_work_done() { return work_done_; }
+
  private:
   std::unique_ptr<core::RegisteredWindow> create(core::WindowKind kind);
+  // `window`, whose finished loads are now told as work done.
+  std::unique_ptr<ui::BrowserWindow> telling_loads_done(std::unique_ptr<ui::BrowserWindow> window);
   void retire(std::unique_ptr<core::RegisteredWindow> window);
   bool on_prepared_window_unused(core::WindowKind kind);
   // Has the browser window of `kind`, made now if need be, `load` a page, and shows the window.
@@ -69,6 +76,7 @@ class Windows : public ui::Shell, public sigc::trackable {
   void show_now_loading(core::WindowKind kind);
   bool on_loading_window_late(core::WindowKind kind);
 
+  sigc::signal<void()> work_done_;
   std::unique_ptr<engine::EngineFactory> engines_;
   std::chrono::milliseconds prepared_kept_for_;
   std::optional<std::string> next_main_start_;
