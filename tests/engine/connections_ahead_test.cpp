@@ -61,13 +61,14 @@ class ConnectionsAheadTest : public testing::EngineInWindow {
   }
 };
 
-// The view the factory readies for the next window has shown nothing; the load goes on the
+// A view readied for a window made ahead, hidden, has shown nothing; the load goes on the
 // connection it opened, in another view. A further sign for the same server opens nothing more;
 // another server gets its own connection.
 TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesTheConnection) {
   ConnectionServer search;
   ConnectionServer dictionary;
-  engines_->prepare_next(search.url("/search?p=%E7%8C%AB"));
+  const auto readied = engines_->make();
+  readied->prepare_for(search.url("/search?p=%E7%8C%AB"));
   ASSERT_TRUE(connected_without_request(search, 1));
   engine_->prepare_for(search.url("/search?p=%E7%8A%AC"));
   EXPECT_TRUE(connected_without_request(search, 1)) << "one connection per server at a time";
@@ -81,10 +82,11 @@ TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesThe
 // sign after that opens another, and the load goes on that one.
 TEST_F(ConnectionsAheadTest, ASignAfterAnUnusedConnectionLapsedOpensTheNextOne) {
   ConnectionServer search;
-  engines_->prepare_next(search.url("/search?p=neko"));
+  const auto readied = engines_->make();
+  readied->prepare_for(search.url("/search?p=neko"));
   ASSERT_TRUE(connected_without_request(search, 1));
   testing::let_late_work_run(core::ConnectionPacing::kEvery + 500ms);
-  engines_->prepare_next(search.url("/search?p=inu"));
+  readied->prepare_for(search.url("/search?p=inu"));
   ASSERT_TRUE(connected_without_request(search, 2));
   engine_->navigate(search.url("/results"));
   ASSERT_TRUE(shows("results"));
