@@ -29,10 +29,6 @@ std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
           kind, engines_->make(), *this, std::exchange(next_main_start_, std::nullopt)));
     case core::WindowKind::Results:
     case core::WindowKind::Translation:
-      if (auto ahead = std::move(made_ahead_[core::slot_index(kind)])) {
-        ahead->open_first_page();
-        return telling_loads_done(std::move(ahead));
-      }
       return telling_loads_done(ui::make_browser_window(kind, engines_->make(), *this));
     case core::WindowKind::HomeSettings:
       return std::make_unique<ui::SettingsDialog>(*this);
@@ -58,8 +54,6 @@ void Windows::open_results(const std::string& request) {
 
 void Windows::load_then_show(core::WindowKind kind,
                              const std::function<void(ui::BrowserWindow&)>& load) {
-  // A window about to show is the user's: it is never dropped as unused.
-  unused_prepared_window_[core::slot_index(kind)].disconnect();
   auto& window = browser(kind);
   const bool leaves_at_once = window.engine().page_process_answered();
   if (leaves_at_once) {
@@ -146,7 +140,14 @@ void Windows::show(core::WindowKind kind) {
 void Windows::prepare(core::WindowKind kind, const std::string& address) {
   auto& timer = unused_prepared_window_[core::slot_index(kind)];
   const bool made_now = registry_.find(kind) == nullptr;
-  window_to_ready(kind).engine().prepare_for(address);
+  // A new window that loads a page of its own when made would have that page in its history,
+  // and the answer, from another site, could not use its page process anyway: only its engine
+  // is readied, and the window is made when it is needed.
+  if (made_now && ui::browser_traits(kind).has_load_step) {
+    engines_->prepare_next(address);
+    return;
+  }
+  browser(kind).engine().prepare_for(address);
   // Only a window made here, hidden, is dropped again: any other was already the user's, or
   // holds something another window put there.
   if (made_now || timer.connected()) {
@@ -157,22 +158,7 @@ void Windows::prepare(core::WindowKind kind, const std::string& address) {
   }
 }
 
-// A new window that opens a page of its own when made would have that page in its history, and
-// the answer, from another site, could not use its page process anyway: such a window is made
-// ahead without its first page and kept out of the registry until it is needed.
-ui::BrowserWindow& Windows::window_to_ready(core::WindowKind kind) {
-  if (registry_.find(kind) != nullptr || !ui::browser_traits(kind).has_load_step) {
-    return browser(kind);
-  }
-  auto& ahead = made_ahead_[core::slot_index(kind)];
-  if (!ahead) {
-    ahead = ui::make_unopened_browser_window(kind, engines_->make(), *this);
-  }
-  return *ahead;
-}
-
 bool Windows::on_prepared_window_unused(core::WindowKind kind) {
-  made_ahead_[core::slot_index(kind)].reset();
   const auto* window = registry_.find(kind);
   if (window != nullptr && !window->is_on_screen()) {
     registry_.close(kind);

@@ -19,11 +19,6 @@
 
 namespace brivane::app {
 
-// What the user showed they are about to do is readied for this long. A user who puts the words
-// in and clicks takes seconds, typing Japanese through an input method included; what is still
-// unused after a minute most likely will not be, and holds a page process the whole time.
-inline constexpr std::chrono::seconds kPreparedKeptFor{60};
-
 // A window that opens to show a load (the results and translation windows) shows once that load
 // has left for the network, and at the latest after this.
 inline constexpr std::chrono::milliseconds kShowLoadingWithin{50};
@@ -35,7 +30,7 @@ class Windows : public ui::Shell, public sigc::trackable {
   // A window prepare() made and nobody has shown goes after `prepared_kept_for`; every new call
   // starts that time again.
   Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<void()> end_program,
-          std::chrono::milliseconds prepared_kept_for = kPreparedKeptFor);
+          std::chrono::milliseconds prepared_kept_for = engine::kPreparedKeptFor);
 
   // What the windows ask for (see ui::Shell).
   void open_results(const std::string& request) override;
@@ -71,8 +66,6 @@ class Windows : public ui::Shell, public sigc::trackable {
   // `window`, whose finished loads are now told as work done.
   std::unique_ptr<ui::BrowserWindow> telling_loads_done(std::unique_ptr<ui::BrowserWindow> window);
   void retire(std::unique_ptr<core::RegisteredWindow> window);
-  // The window prepare() readies for `kind`: the live one, or one made now, hidden.
-  ui::BrowserWindow& window_to_ready(core::WindowKind kind);
   bool on_prepared_window_unused(core::WindowKind kind);
   // Has the browser window of `kind`, made now if need be, `load` a page, and shows the window.
   void load_then_show(core::WindowKind kind, const std::function<void(ui::BrowserWindow&)>& load);
@@ -85,9 +78,6 @@ class Windows : public ui::Shell, public sigc::trackable {
 
   sigc::signal<void()> work_done_;
   std::unique_ptr<engine::EngineFactory> engines_;
-  // For each kind, a window prepare() made ahead that has not opened its first page, and which
-  // the registry gets, and opens, when it first needs a window of that kind.
-  std::array<std::unique_ptr<ui::BrowserWindow>, core::kAllWindowKinds.size()> made_ahead_;
   std::chrono::milliseconds prepared_kept_for_;
   std::optional<std::string> next_main_start_;
   // For each kind, the timer that drops a window prepare() made and nobody has shown since.

@@ -3,6 +3,7 @@
 #include <gtkmm/widget.h>
 #include <sigc++/signal.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -110,12 +111,22 @@ class Engine {
   sigc::signal<void(std::size_t, const std::string&)> search_selection_;
 };
 
+// What the user showed they are about to do is readied for this long. A user who puts the words
+// in and clicks takes seconds, typing Japanese through an input method included; what is still
+// unused after a minute most likely will not be, and holds a page process the whole time.
+inline constexpr std::chrono::seconds kPreparedKeptFor{60};
+
 // Makes the windows' page engines.
 class EngineFactory {
  public:
   virtual ~EngineFactory() = default;
 
   virtual std::unique_ptr<Engine> make() = 0;
+  // The next engine made will most likely load `address` first: what it needs for that (a page
+  // process, the host's address, a connection to its server) is readied now, so its first page does
+  // not wait for it. What is readied and not used within kPreparedKeptFor of the last call is let
+  // go.
+  virtual void prepare_next(const std::string& address) = 0;
 };
 
 }  // namespace brivane::engine

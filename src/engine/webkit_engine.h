@@ -62,8 +62,10 @@ class ViewEnd {
 // must hear it (see the notes at the members).
 class WebKitEngine final : public Engine, public sigc::trackable {
  public:
-  // `view` is a new page view of `session`.
-  WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view);
+  // `view` is a new page view of `session`, which may have its page process started; then
+  // `page_process_answered` is the flag that start set when the process answered.
+  WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view,
+               std::shared_ptr<bool> page_process_answered = std::make_shared<bool>(false));
 
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;
@@ -105,9 +107,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   LoadingLine& loading_line_;
   LinkLabel& link_label_;
   FindBar& find_bar_;
-  // Set when a call prepare_for() made into the page process comes back; shared with that call,
+  // Set when a call made into the page process to start it comes back; shared with that call,
   // which may come back after the engine has gone.
-  std::shared_ptr<bool> page_process_answered_ = std::make_shared<bool>(false);
+  std::shared_ptr<bool> page_process_answered_;
 
   UserInput input_;
   TopPageInput top_page_input_;

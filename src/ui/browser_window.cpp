@@ -14,20 +14,6 @@ void open_typed_in(engine::Engine& engine, const std::string& text) {
   }
 }
 
-// Has `engine` open the first page of a window of `kind`, if it has a load step: `start_text`
-// as typed, or else the home page. Tells the text the load step shows.
-std::optional<std::string> open_start_page(core::WindowKind kind, engine::Engine& engine,
-                                           std::optional<std::string> start_text) {
-  if (!browser_traits(kind).has_load_step) {
-    return std::nullopt;
-  }
-  if (!start_text) {
-    start_text = core::read_home_page();
-  }
-  open_typed_in(engine, *start_text);
-  return start_text;
-}
-
 }  // namespace
 
 BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine,
@@ -82,10 +68,6 @@ void BrowserWindow::run_load_step() {
   if (start_text_) {
     address_box_.set_text(*start_text_);
   }
-}
-
-void BrowserWindow::open_first_page() {
-  start_text_ = open_start_page(traits_.kind, *engine_, std::nullopt);
 }
 
 void BrowserWindow::load(const std::string& address) {
@@ -162,14 +144,15 @@ std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,
                                                    std::unique_ptr<engine::Engine> engine,
                                                    Shell& shell,
                                                    std::optional<std::string> start_text) {
-  start_text = open_start_page(kind, *engine, std::move(start_text));
+  if (browser_traits(kind).has_load_step) {
+    if (!start_text) {
+      start_text = core::read_home_page();
+    }
+    open_typed_in(*engine, *start_text);
+  } else {
+    start_text.reset();
+  }
   return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::move(start_text));
-}
-
-std::unique_ptr<BrowserWindow> make_unopened_browser_window(core::WindowKind kind,
-                                                            std::unique_ptr<engine::Engine> engine,
-                                                            Shell& shell) {
-  return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::nullopt);
 }
 
 }  // namespace brivane::ui

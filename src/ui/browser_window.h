@@ -22,8 +22,8 @@ namespace brivane::ui {
 class BrowserWindow : public FormWindow {
  public:
   // `start_text` is what the window opened with (the home page as read, or an address given
-  // at start), which `engine` is already loading; none for a window without a load step, or
-  // one that opens its first page later (see make_browser_window).
+  // at start), which `engine` is already loading; none for a window without a load step (see
+  // make_browser_window).
   BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell,
                 std::optional<std::string> start_text);
 
@@ -31,9 +31,6 @@ class BrowserWindow : public FormWindow {
   engine::Engine& engine() { return *engine_; }
 
   void run_load_step() override;
-  // Opens the home page, as a window made by make_unopened_browser_window does only when it is
-  // first needed; then its load step shows the home page's text in the address box.
-  void open_first_page();
 
   // Loads a finished address (a search or translation request) in this window's page view.
   void load(const std::string& address);
@@ -91,11 +88,5 @@ class BrowserWindow : public FormWindow {
 std::unique_ptr<BrowserWindow> make_browser_window(
     core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell,
     std::optional<std::string> start_text = std::nullopt);
-// Makes the browser window of `kind` around `engine` without opening its first page: a window
-// made ahead, hidden, whose first page would otherwise stay in its history. open_first_page()
-// opens it when the window is needed.
-std::unique_ptr<BrowserWindow> make_unopened_browser_window(core::WindowKind kind,
-                                                            std::unique_ptr<engine::Engine> engine,
-                                                            Shell& shell);
 
 }  // namespace brivane::ui

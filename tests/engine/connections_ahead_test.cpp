@@ -61,14 +61,13 @@ class ConnectionsAheadTest : public testing::EngineInWindow {
   }
 };
 
-// A view readied for a window made ahead, hidden, has shown nothing; the load goes on the
+// The view the factory readies for the next window has shown nothing; the load goes on the
 // connection it opened, in another view. A further sign for the same server opens nothing more;
 // another server gets its own connection.
 TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesTheConnection) {
   ConnectionServer search;
   ConnectionServer dictionary;
-  const auto readied = engines_->make();
-  readied->prepare_for(search.url("/search?p=%E7%8C%AB"));
+  engines_->prepare_next(search.url("/search?p=%E7%8C%AB"));
   ASSERT_TRUE(connected_without_request(search, 1));
   engine_->prepare_for(search.url("/search?p=%E7%8A%AC"));
   EXPECT_TRUE(connected_without_request(search, 1)) << "one connection per server at a time";
@@ -82,11 +81,10 @@ TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesThe
 // sign after that opens another, and the load goes on that one.
 TEST_F(ConnectionsAheadTest, ASignAfterAnUnusedConnectionLapsedOpensTheNextOne) {
   ConnectionServer search;
-  const auto readied = engines_->make();
-  readied->prepare_for(search.url("/search?p=neko"));
+  engines_->prepare_next(search.url("/search?p=neko"));
   ASSERT_TRUE(connected_without_request(search, 1));
   testing::let_late_work_run(core::ConnectionPacing::kEvery + 500ms);
-  readied->prepare_for(search.url("/search?p=inu"));
+  engines_->prepare_next(search.url("/search?p=inu"));
   ASSERT_TRUE(connected_without_request(search, 2));
   engine_->navigate(search.url("/results"));
   ASSERT_TRUE(shows("results"));

@@ -79,18 +79,13 @@ class FakeEngine : public engine::Engine {
   Gtk::DrawingArea& view_;  // managed: the window's widget tree owns it
 };
 
-// Makes fake engines, and points at the one made last.
+// Makes fake engines, and records what the next one was readied for.
 class FakeEngines : public engine::EngineFactory {
  public:
-  std::unique_ptr<engine::Engine> make() override {
-    auto engine = std::make_unique<FakeEngine>();
-    last_made = engine.get();
-    ++made;
-    return engine;
-  }
+  std::unique_ptr<engine::Engine> make() override { return std::make_unique<FakeEngine>(); }
+  void prepare_next(const std::string& address) override { prepared_next.push_back(address); }
 
-  FakeEngine* last_made = nullptr;  // the engine made last, while its window lives
-  int made = 0;                     // how many engines were made
+  std::vector<std::string> prepared_next;
 };
 
 inline std::unique_ptr<FakeEngines> fake_engines() {

@@ -114,49 +114,20 @@ TEST_F(PreparedWindowTest, TypingWordsReadiesTheResultsWindowHiddenAndTheClickSh
   EXPECT_TRUE(window(WindowKind::Main).is_visible());
 }
 
-// The translation window opens the home page when it is made: opened ahead, that page would stay
-// in its history. The pointer over the translate button makes it ahead, hidden, without its first
-// page and out of the program's windows; the click opens the home page in it, as in a window made
-// then, and the translation follows.
-TEST_F(PreparedWindowTest, ThePointerOnTheTranslateButtonReadiesAnUnopenedTranslationWindow) {
+// The translation window loads the home page when it is made: made ahead, that page would stay
+// in its history. Only its engine is readied, and the window is made on the click.
+TEST_F(PreparedWindowTest, ThePointerOnTheTranslateButtonReadiesOnlyTheTranslationEngine) {
   start(1min);
-  const testing::FakeEngine* main_engine = &engine(WindowKind::Main);
   point_at("Command7");
-  ASSERT_TRUE(testing::run_until([&] { return engines->last_made != main_engine; }))
+  ASSERT_TRUE(testing::run_until([&] { return !engines->prepared_next.empty(); }))
       << "the pointer over the translate button made nothing ready";
-  const testing::FakeEngine* readied = engines->last_made;
-  EXPECT_EQ(readied->calls, Calls{"prepare " + core::translation_request("")});
-  EXPECT_TRUE(testing::holds_for(
-      [&] { return !exists(WindowKind::Translation) && readied->calls.size() == 1; }, 300ms))
-      << "the window made ahead is among the program's windows, or loads";
+  EXPECT_EQ(engines->prepared_next.back(), core::translation_request(""));
+  EXPECT_TRUE(testing::holds_for([&] { return !exists(WindowKind::Translation); }, 300ms));
 
   ASSERT_TRUE(xdotool("click 1"));
   ASSERT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Translation); }));
-  EXPECT_EQ(&engine(WindowKind::Translation), readied) << "the window made ahead was not used";
-  const auto first_load =
-      std::find_if(readied->calls.begin(), readied->calls.end(),
-                   [](const std::string& call) { return call.starts_with("navigate "); });
-  ASSERT_NE(first_load, readied->calls.end());
-  EXPECT_EQ(*first_load, "navigate http://home.example.test")
-      << "the window's load step runs on the click, as ever";
-}
-
-// A translation window made ahead and not used goes like any other; the next sign makes another.
-TEST_F(PreparedWindowTest, AnUnusedTranslationWindowMadeAheadGoesAndTheNextSignMakesAnother) {
-  start(300ms);
-  const testing::FakeEngine* main_engine = &engine(WindowKind::Main);
-  hover("Command7");
-  ASSERT_TRUE(testing::run_until([&] { return engines->last_made != main_engine; }));
-  const auto made = [this] { return engines->made; };
-  const int first = made();
-  hover("Text1");
-  testing::let_late_work_run(1s);
-  hover("Command7");
-  ASSERT_TRUE(testing::run_until([&] { return made() == first + 1; }))
-      << "the unused window was kept, or no sign made another";
-  EXPECT_FALSE(exists(WindowKind::Translation));
-  testing::drain_main_loop();
-  EXPECT_EQ(program_ends, 0) << "dropping a window made ahead ended the program";
+  EXPECT_EQ(engine(WindowKind::Translation).calls.front(), "navigate http://home.example.test")
+      << "the new window's load step runs as ever";
 }
 
 // A window made ready and not used goes `kept_for` after the last sign that the user is about to
