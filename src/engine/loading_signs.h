@@ -11,9 +11,9 @@ namespace brivane::engine {
 
 // Shows that the page is loading: the busy pointer over the page, and the engine's reports that
 // a load has left for the network (`started`), how far it has come (`progress`) and that it is
-// over (`finished`), which the loading
-// line and the windows follow. The busy pointer stands in for the plain arrow only; the page's
-// own pointers (a hand over a link) stay as they are, and the page can still be used.
+// over (`finished`), which the loading line and the windows follow. The busy pointer stands in
+// for the plain arrow only; the page's own pointers (a hand over a link) stay as they are, and
+// the page can still be used.
 class LoadingSigns {
  public:
   LoadingSigns(WebKitWebView* view, sigc::signal<void()>& started,

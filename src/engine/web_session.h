@@ -64,6 +64,6 @@ class WebSession {
 // Starts the page process of `view`, which has loaded nothing. A script call needs the process as
 // a load would, but leaves no blank page in the view's history; the view's first load then runs
 // in that process. When the process answers, `answered`, if it is still there, is set.
-void start_page_process(WebKitWebView* view, std::weak_ptr<bool> answered = {});
+void start_page_process(WebKitWebView* view, std::weak_ptr<bool> answered);
 
 }  // namespace brivane::engine

@@ -62,10 +62,10 @@ class ViewEnd {
 // must hear it (see the notes at the members).
 class WebKitEngine final : public Engine, public sigc::trackable {
  public:
-  // `view` is a new page view of `session`, which may have its page process started; then
-  // `page_process_answered` is the flag that start set when the process answered.
+  // `view` is a new page view of `session`; when its page process was started ahead,
+  // `page_process_answered` is the flag that start sets once the process answers.
   WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view,
-               std::shared_ptr<bool> page_process_answered = std::make_shared<bool>(false));
+               std::shared_ptr<bool> page_process_answered = nullptr);
 
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;
@@ -83,7 +83,9 @@ class WebKitEngine final : public Engine, public sigc::trackable {
     navigation_.show_page(html, address);
   }
   void prepare_for(const std::string& address) override;
-  bool page_process_answered() const override { return *page_process_answered_; }
+  bool page_process_answered() const override {
+    return page_process_answered_ && *page_process_answered_;
+  }
   void set_selection_searches(std::vector<std::string> names) override {
     page_menu_.set_searches(std::move(names));
   }
@@ -107,8 +109,8 @@ class WebKitEngine final : public Engine, public sigc::trackable {
   LoadingLine& loading_line_;
   LinkLabel& link_label_;
   FindBar& find_bar_;
-  // Set when a call made into the page process to start it comes back; shared with that call,
-  // which may come back after the engine has gone.
+  // None until the page process is asked to start, once; then set when that call comes back.
+  // Shared with the call, which may come back after the engine has gone.
   std::shared_ptr<bool> page_process_answered_;
 
   UserInput input_;
