@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
-  libgtkmm-4.0-dev libwebkitgtk-6.0-dev libuchardet-dev libfontconfig-dev libicu-dev
+  libgtkmm-4.0-dev libwebkitgtk-6.0-dev libuchardet-dev libfontconfig-dev libicu-dev libegl-dev
   libgtest-dev libgmock-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-rocknroll locales
   xvfb xauth xdotool x11-utils x11-xkb-utils x11-xserver-utils xsettingsd imagemagick weston openbox wmctrl

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include <EGL/egl.h>
 #include <gdk/gdk.h>
 #include <glib.h>
 #include <gtkmm/application.h>
@@ -36,6 +37,28 @@ void choose_renderer() {
   }
   g_setenv("GSK_RENDERER", "cairo", TRUE);
   g_setenv("GDK_DEBUG", "gl-disable", FALSE);
+}
+
+// Without a GPU nothing in this process draws with OpenGL: the toolkit draws with cairo and the
+// pages are drawn without compositing. WebKit still opens OpenGL's software driver through EGL
+// here for the first page view, and the driver brings LLVM with it: about 25 ms of every start
+// and 8 MiB of this process. EGL reads its list of drivers once per process, at its first call;
+// it is made to read an empty one now, before any library asks, and the variable that empties
+// it is put back at once, so the page processes, which draw WebGL with the driver, find theirs.
+void keep_software_opengl_out() {
+  if (core::machine_has_usable_gpu() || g_strcmp0(g_getenv("GSK_RENDERER"), "cairo") != 0) {
+    return;
+  }
+  constexpr char kDriverFiles[] = "__EGL_VENDOR_LIBRARY_FILENAMES";
+  const char* users = g_getenv(kDriverFiles);
+  const std::optional<std::string> kept = users ? std::optional<std::string>(users) : std::nullopt;
+  g_setenv(kDriverFiles, "/dev/null", TRUE);
+  eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (kept) {
+    g_setenv(kDriverFiles, kept->c_str(), TRUE);
+  } else {
+    g_unsetenv(kDriverFiles);
+  }
 }
 
 std::optional<std::string_view> environment(const char* name) {
@@ -78,6 +101,7 @@ int run_browser(int argc, char** argv,
   g_set_application_name("Brivane-Web");
   g_unsetenv("GDK_BACKEND");
   choose_renderer();
+  keep_software_opengl_out();
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check()) {
     std::cerr << core::no_display_message(environment("DISPLAY"), environment("WAYLAND_DISPLAY"));

@@ -22,17 +22,95 @@ class StartTest(e2e.BrowserTestCase):
         self.assertEqual(windows, [main], self.program.report("other windows are on screen"))
         self.assertIsNone(self.program.process.poll(), self.program.report("program ended"))
 
-    def test_the_toolkit_does_not_try_opengl_on_a_machine_without_a_gpu(self):
-        # Without a GPU the windows are drawn with cairo. The page engine opens the software
-        # driver through EGL itself; the toolkit's own trial of OpenGL through GLX is skipped.
+
+
+def mapped_libraries(pid):
+    with open(f"/proc/{pid}/maps", encoding="utf-8") as maps:
+        return {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+
+
+def page_processes(root):
+    """WebKit's page processes below `root`, found through the parent ids in /proc."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/comm", encoding="utf-8") as file:
+                name = file.read().strip()
+        except (OSError, IndexError):
+            continue
+        children.setdefault(int(fields[1]), []).append((int(entry), name))
+    found, queue = [], [root]
+    while queue:
+        for pid, name in children.get(queue.pop(), []):
+            queue.append(pid)
+            if name.startswith("WebKitWebProces"):
+                found.append(pid)
+    return found
+
+
+# A home page that tells the server whether it could draw with WebGL.
+WEBGL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>WebGL</title></head>
+<body><script>
+const gl = document.createElement("canvas").getContext("webgl");
+fetch("/drawn?webgl=" + (gl ? "yes" : "no"));
+</script></body></html>"""
+
+
+class SoftwareOpenGLTest(e2e.BrowserTestCase):
+    """Without a GPU OpenGL runs in software. The windows draw without it, so the window process
+    never loads the software driver; pages still draw WebGL with it."""
+
+    HOME_PAGE = "127.0.0.1:{port}/webgl.html"
+    # Set for the program when not None, as a user who chose EGL's drivers would.
+    USERS_DRIVER_FILES = None
+
+    def setUp(self):
         if glob.glob("/dev/dri/renderD*"):
             self.skipTest("this machine has a GPU")
+        super().setUp()
+
+    def start_program(self):
+        self.server.serve("127.0.0.1", "/webgl.html", WEBGL_PAGE)
+        variable = "__EGL_VENDOR_LIBRARY_FILENAMES"
+        if self.USERS_DRIVER_FILES is not None:
+            self.addCleanup(lambda kept=os.environ.get(variable): (
+                os.environ.pop(variable, None) if kept is None
+                else os.environ.__setitem__(variable, kept)))
+            os.environ[variable] = self.USERS_DRIVER_FILES
+        return super().start_program()
+
+    def drawn(self):
+        request = self.wait_for_request(lambda r: r.path == "/drawn", "for the WebGL report")
+        return request.value("webgl")
+
+    def test_pages_draw_webgl_and_the_window_process_loads_no_opengl(self):
         self.wait_for_window(e2e.MAIN_SIZE, "main")
-        self.wait_for_home_page()
-        with open(f"/proc/{self.program.process.pid}/maps", encoding="utf-8") as maps:
-            libraries = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
-        glx = sorted(name for name in libraries if name.startswith("libGLX_mesa"))
-        self.assertEqual(glx, [], self.program.report("the toolkit tried OpenGL"))
+        self.assertEqual(self.drawn(), "yes", self.program.report("no WebGL in the page"))
+        libraries = mapped_libraries(self.program.process.pid)
+        opengl = sorted(name for name in libraries
+                        if name.startswith(("libGLX_mesa", "libEGL_mesa", "swrast_dri", "libLLVM")))
+        self.assertEqual(opengl, [], self.program.report("the window process loaded OpenGL"))
+        pages = page_processes(self.program.process.pid)
+        self.assertTrue(pages, self.program.report("no page process"))
+        drawing = [pid for pid in pages
+                   if any(name.startswith("libEGL_mesa") for name in mapped_libraries(pid))]
+        self.assertTrue(drawing, self.program.report("no page process loaded EGL's driver"))
+
+
+class UsersOpenGLDriversTest(SoftwareOpenGLTest):
+    """The user named EGL's drivers; the page processes get the user's list unchanged."""
+
+    USERS_DRIVER_FILES = "/usr/share/glvnd/egl_vendor.d/50_mesa.json"
+
+    def test_pages_draw_webgl_and_the_window_process_loads_no_opengl(self):
+        super().test_pages_draw_webgl_and_the_window_process_loads_no_opengl()
+        for pid in page_processes(self.program.process.pid):
+            with open(f"/proc/{pid}/environ", "rb") as file:
+                environment = file.read().split(b"\0")
+            self.assertIn(b"__EGL_VENDOR_LIBRARY_FILENAMES=" + self.USERS_DRIVER_FILES.encode(),
+                          environment, self.program.report(f"page process {pid} lost the list"))
 
 
 class UnusableDataFolderTest(e2e.BrowserTestCase):
