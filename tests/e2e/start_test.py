@@ -4,6 +4,7 @@
 import glob
 import os
 import shutil
+import unittest.mock
 
 import brivane_e2e as e2e
 
@@ -21,7 +22,6 @@ class StartTest(e2e.BrowserTestCase):
         windows = e2e.mapped_windows()
         self.assertEqual(windows, [main], self.program.report("other windows are on screen"))
         self.assertIsNone(self.program.process.poll(), self.program.report("program ended"))
-
 
 
 def mapped_libraries(pid):
@@ -73,12 +73,9 @@ class SoftwareOpenGLTest(e2e.BrowserTestCase):
 
     def start_program(self):
         self.server.serve("127.0.0.1", "/webgl.html", WEBGL_PAGE)
-        variable = "__EGL_VENDOR_LIBRARY_FILENAMES"
         if self.USERS_DRIVER_FILES is not None:
-            self.addCleanup(lambda kept=os.environ.get(variable): (
-                os.environ.pop(variable, None) if kept is None
-                else os.environ.__setitem__(variable, kept)))
-            os.environ[variable] = self.USERS_DRIVER_FILES
+            users = {"__EGL_VENDOR_LIBRARY_FILENAMES": self.USERS_DRIVER_FILES}
+            self.enterContext(unittest.mock.patch.dict(os.environ, users))
         return super().start_program()
 
     def drawn(self):
