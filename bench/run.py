@@ -61,6 +61,13 @@ TRANSLATE_BUTTON = "Command7"
 YAHOO_BOX = "Text2"
 # How long a user of the typed way rests between showing their intent and clicking.
 TYPING_TIME = 1.0
+# How long a click after resting on a button holds it down, as a hand does. Released 3 ms after
+# the press, as two xdotool calls in a row do, such a click was lost in about 1 run of 30: the
+# press hides the button's tooltip, which relays the window out, and GTK's stand-in pointer
+# motion that follows asks the X server for the buttons, which has the release already, before
+# the release itself is handled; the button's click ends without a click. With the pointer
+# straight to the button no tooltip shows, and the click stays as quick as before.
+PRESS_HOLD = 0.05
 # The delayed network: accepting a connection, and answering each page.
 NEW_CONNECTION_DELAY = 0.100
 ROUND_TRIP_DELAY = 0.050
@@ -486,6 +493,8 @@ class Subject:
                 # The button acts on release; the interval starts just before it is sent.
                 point_at(control)
                 e2e.xdotool("mousedown", "1", env=session.env)
+                if self.typed:
+                    time.sleep(PRESS_HOLD)
                 now = time.monotonic()
                 e2e.xdotool("mouseup", "1", env=session.env)
                 return now
