@@ -41,10 +41,11 @@ void choose_renderer() {
 
 // Without a GPU nothing in this process draws with OpenGL: the toolkit draws with cairo and the
 // pages are drawn without compositing. WebKit still opens OpenGL's software driver through EGL
-// here for the first page view, and the driver brings LLVM with it: about 25 ms of every start
-// and 8 MiB of this process. EGL reads its list of drivers once per process, at its first call;
-// it is made to read an empty one now, before any library asks, and the variable that empties
-// it is put back at once, so the page processes, which draw WebGL with the driver, find theirs.
+// here for the first page view, and the driver brings LLVM with it: about 16 ms of this
+// process's CPU at start and half a MiB of its memory (measured with perf and the benchmark).
+// EGL reads its list of drivers once per process, at its first call; it is made to read an empty
+// one now, before any library asks, and the variable that empties it is put back at once, so the
+// page processes, which draw WebGL with the driver, find theirs.
 void keep_software_opengl_out() {
   if (core::machine_has_usable_gpu() || g_strcmp0(g_getenv("GSK_RENDERER"), "cairo") != 0) {
     return;
