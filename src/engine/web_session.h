@@ -39,10 +39,11 @@ class WebSession {
 
   Downloads& downloads() { return downloads_; }
 
-  // The user is about to load `address` in `view`, a view of this session: the request is
-  // readied ahead, so that it need not wait for the host's address nor for a connection to its
-  // server (ConnectionsAhead). Returns at once.
-  void ready_request(const std::string& address, WebKitWebView* view);
+  // The user is about to load `address` in `view`, a view of this session. Its page process is
+  // asked to start, once: `answered` is empty until then, and is set when the process answers.
+  // The request is readied ahead, so that it need not wait for the host's address nor for a
+  // connection to its server (ConnectionsAhead). Returns at once.
+  void ready_view(WebKitWebView* view, std::shared_ptr<bool>& answered, const std::string& address);
 
  private:
   // Looks up the host name of `address` ahead of its request, once a minute at most for the
@@ -60,10 +61,5 @@ class WebSession {
   std::string looked_up_host_;
   std::chrono::steady_clock::time_point looked_up_at_;
 };
-
-// Starts the page process of `view`, which has loaded nothing. A script call needs the process as
-// a load would, but leaves no blank page in the view's history; the view's first load then runs
-// in that process. When the process answers, `answered`, if it is still there, is set.
-void start_page_process(WebKitWebView* view, std::weak_ptr<bool> answered);
 
 }  // namespace brivane::engine

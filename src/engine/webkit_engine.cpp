@@ -116,11 +116,7 @@ void WebKitEngine::print() {
 }
 
 void WebKitEngine::prepare_for(const std::string& address) {
-  if (!page_process_answered_) {
-    page_process_answered_ = std::make_shared<bool>(false);
-    start_page_process(view_.get(), page_process_answered_);
-  }
-  session_.ready_request(address, view_.get());
+  session_.ready_view(view_.get(), page_process_answered_, address);
 }
 
 Gtk::Widget& WebKitEngine::widget() {

@@ -32,10 +32,8 @@ class WebKitEngines final : public EngineFactory, public sigc::trackable {
   void prepare_next(const std::string& address) override {
     if (!prepared_) {
       prepared_ = session_.new_page_view();
-      prepared_answered_ = std::make_shared<bool>(false);
-      start_page_process(prepared_.get(), prepared_answered_);
     }
-    session_.ready_request(address, prepared_.get());
+    session_.ready_view(prepared_.get(), prepared_answered_, address);
     unused_.disconnect();
     unused_ = Glib::signal_timeout().connect(
         sigc::mem_fun(*this, &WebKitEngines::on_prepared_unused), prepared_kept_for_.count());
