@@ -27,29 +27,33 @@ namespace {
 
 // GTK draws windows with OpenGL when it can. Without a GPU that OpenGL runs in software:
 // measured here, it took twice as long to the first window and about 80 MB more than cairo,
-// which draws these fixed forms just as well. Drawing with cairo, the toolkit needs no OpenGL at
-// all, yet it still loads and tries the software driver when it opens the display, about 20 ms
-// of every start (measured with perf); it is told not to. A renderer the user chose with
-// GSK_RENDERER, and the toolkit's debugging flags the user set, always win.
+// which draws these fixed forms just as well. A renderer the user chose with GSK_RENDERER
+// always wins.
 void choose_renderer() {
   if (core::machine_has_usable_gpu() || g_getenv("GSK_RENDERER") != nullptr) {
     return;
   }
   g_setenv("GSK_RENDERER", "cairo", TRUE);
-  g_setenv("GDK_DEBUG", "gl-disable", FALSE);
 }
 
-// Without a GPU nothing in this process draws with OpenGL: the toolkit draws with cairo and the
-// pages are drawn without compositing. WebKit still opens OpenGL's software driver through EGL
-// here for the first page view, and the driver brings LLVM with it: about 16 ms of this
-// process's CPU at start and half a MiB of its memory (measured with perf and the benchmark).
-// EGL reads its list of drivers once per process, at its first call; it is made to read an empty
-// one now, before any library asks, and the variable that empties it is put back at once, so the
-// page processes, which draw WebGL with the driver, find theirs.
+// Without a GPU, drawing with cairo, nothing in this process draws with OpenGL: the toolkit draws
+// with cairo and the pages are drawn in their own processes. Still, two libraries open OpenGL's
+// software driver here at start, and the driver brings LLVM with it:
+// - GTK tries OpenGL as it opens the display, EGL first and GLX after it. Told not to, this
+//   process spends about 50 ms less CPU to the home page, the page processes, which open the
+//   display too and inherit the flag, about 20 ms less, and the home page loads about 60 ms
+//   sooner (measured over 4 starts). The toolkit's debugging flags the user set win.
+// - WebKit opens the driver through EGL for the first page view: about 16 ms of this process's
+//   CPU and half a MiB of its memory (measured with perf and the benchmark). EGL reads its list
+//   of drivers once per process, at its first call; it is made to read an empty one now, before
+//   any library asks, and the variable that empties it is put back at once, so the page
+//   processes, which draw WebGL with the driver, find theirs.
+// The same holds whether the program chose cairo or the user did.
 void keep_software_opengl_out() {
   if (core::machine_has_usable_gpu() || g_strcmp0(g_getenv("GSK_RENDERER"), "cairo") != 0) {
     return;
   }
+  g_setenv("GDK_DEBUG", "gl-disable", FALSE);
   constexpr char kDriverFiles[] = "__EGL_VENDOR_LIBRARY_FILENAMES";
   const char* users = g_getenv(kDriverFiles);
   const std::optional<std::string> kept = users ? std::optional<std::string>(users) : std::nullopt;

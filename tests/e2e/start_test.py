@@ -63,8 +63,8 @@ class SoftwareOpenGLTest(e2e.BrowserTestCase):
     never loads the software driver; pages still draw WebGL with it."""
 
     HOME_PAGE = "127.0.0.1:{port}/webgl.html"
-    # Set for the program when not None, as a user who chose EGL's drivers would.
-    USERS_DRIVER_FILES = None
+    # What the user set in their session for the program.
+    USERS_ENVIRONMENT = {}
 
     def setUp(self):
         if glob.glob("/dev/dri/renderD*"):
@@ -73,9 +73,7 @@ class SoftwareOpenGLTest(e2e.BrowserTestCase):
 
     def start_program(self):
         self.server.serve("127.0.0.1", "/webgl.html", WEBGL_PAGE)
-        if self.USERS_DRIVER_FILES is not None:
-            users = {"__EGL_VENDOR_LIBRARY_FILENAMES": self.USERS_DRIVER_FILES}
-            self.enterContext(unittest.mock.patch.dict(os.environ, users))
+        self.enterContext(unittest.mock.patch.dict(os.environ, self.USERS_ENVIRONMENT))
         return super().start_program()
 
     def drawn(self):
@@ -100,6 +98,7 @@ class UsersOpenGLDriversTest(SoftwareOpenGLTest):
     """The user named EGL's drivers; the page processes get the user's list unchanged."""
 
     USERS_DRIVER_FILES = "/usr/share/glvnd/egl_vendor.d/50_mesa.json"
+    USERS_ENVIRONMENT = {"__EGL_VENDOR_LIBRARY_FILENAMES": USERS_DRIVER_FILES}
 
     def test_pages_draw_webgl_and_the_window_process_loads_no_opengl(self):
         super().test_pages_draw_webgl_and_the_window_process_loads_no_opengl()
@@ -108,6 +107,13 @@ class UsersOpenGLDriversTest(SoftwareOpenGLTest):
                 environment = file.read().split(b"\0")
             self.assertIn(b"__EGL_VENDOR_LIBRARY_FILENAMES=" + self.USERS_DRIVER_FILES.encode(),
                           environment, self.program.report(f"page process {pid} lost the list"))
+
+
+class UsersCairoRendererTest(SoftwareOpenGLTest):
+    """The user chose cairo themselves, as the program would have; OpenGL stays out of the
+    window process all the same."""
+
+    USERS_ENVIRONMENT = {"GSK_RENDERER": "cairo"}
 
 
 class UnusableDataFolderTest(e2e.BrowserTestCase):
