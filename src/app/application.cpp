@@ -39,15 +39,16 @@ void choose_renderer() {
 // Without a GPU, drawing with cairo, nothing in this process draws with OpenGL: the toolkit draws
 // with cairo and the pages are drawn in their own processes. Still, two libraries open OpenGL's
 // software driver here at start, and the driver brings LLVM with it:
-// - GTK tries OpenGL as it opens the display, EGL first and GLX after it. Told not to, this
-//   process spends about 50 ms less CPU to the home page, the page processes, which open the
-//   display too and inherit the flag, about 20 ms less, and the home page loads about 60 ms
-//   sooner (measured over 4 starts). The toolkit's debugging flags the user set win.
-// - WebKit opens the driver through EGL for the first page view: about 16 ms of this process's
-//   CPU and half a MiB of its memory (measured with perf and the benchmark). EGL reads its list
-//   of drivers once per process, at its first call; it is made to read an empty one now, before
-//   any library asks, and the variable that empties it is put back at once, so the page
-//   processes, which draw WebGL with the driver, find theirs.
+// - GTK tries OpenGL as it opens the display, EGL first and GLX after it: about 50 ms of this
+//   process's CPU, and about 20 ms of each page process's, which open the display too and
+//   inherit the flag that stops it. The toolkit's debugging flags the user set win.
+// - WebKit opens the driver through EGL for the first page view: about 20 ms of this process's
+//   CPU and 13 MiB of its memory. EGL reads its list of drivers once per process, at its first
+//   call; it is made to read an empty one now, before any library asks, and the variable that
+//   empties it is put back at once, so the page processes, which draw WebGL with the driver,
+//   find theirs.
+// Kept from both, the home page loads about 55 ms sooner and this process holds 13 MiB less
+// (measured with the benchmark).
 // The same holds whether the program chose cairo or the user did.
 void keep_software_opengl_out() {
   if (core::machine_has_usable_gpu() || g_strcmp0(g_getenv("GSK_RENDERER"), "cairo") != 0) {
