@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "browser_traits.h"
 #include "home_page_file.h"
 #include "settings_dialog.h"
 
@@ -18,18 +17,22 @@ Windows::Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<v
     : engines_(std::move(engines)),
       prepared_kept_for_(prepared_kept_for),
       registry_(
-          [this](core::WindowKind kind) { return create(kind); },
+          [this](core::WindowKind kind, core::LoadStep load_step) {
+            return create(kind, load_step);
+          },
           [this](std::unique_ptr<core::RegisteredWindow> window) { retire(std::move(window)); },
           std::move(end_program)) {}
 
-std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind) {
+std::unique_ptr<core::RegisteredWindow> Windows::create(core::WindowKind kind,
+                                                        core::LoadStep load_step) {
   switch (kind) {
     case core::WindowKind::Main:
       return telling_loads_done(ui::make_browser_window(
-          kind, engines_->make(), *this, std::exchange(next_main_start_, std::nullopt)));
+          kind, engines_->make(), *this, std::exchange(next_main_start_, std::nullopt), load_step));
     case core::WindowKind::Results:
     case core::WindowKind::Translation:
-      return telling_loads_done(ui::make_browser_window(kind, engines_->make(), *this));
+      return telling_loads_done(
+          ui::make_browser_window(kind, engines_->make(), *this, std::nullopt, load_step));
     case core::WindowKind::HomeSettings:
       return std::make_unique<ui::SettingsDialog>(*this);
   }
@@ -140,14 +143,9 @@ void Windows::show(core::WindowKind kind) {
 void Windows::prepare(core::WindowKind kind, const std::string& address) {
   auto& timer = unused_prepared_window_[core::slot_index(kind)];
   const bool made_now = registry_.find(kind) == nullptr;
-  // A new window that loads a page of its own when made would have that page in its history,
-  // and the answer, from another site, could not use its page process anyway: only its engine
-  // is readied, and the window is made when it is needed.
-  if (made_now && ui::browser_traits(kind).has_load_step) {
-    engines_->prepare_next(address);
-    return;
-  }
-  browser(kind).engine().prepare_for(address);
+  // A window made here holds its load step until it is used: a page of its own loaded now would
+  // be in its history, and the answer, from another site, could not use its page process.
+  dynamic_cast<ui::BrowserWindow&>(registry_.make_ahead(kind)).engine().prepare_for(address);
   // Only a window made here, hidden, is dropped again: any other was already the user's, or
   // holds something another window put there.
   if (made_now || timer.connected()) {

@@ -47,7 +47,8 @@ class Windows : public ui::Shell, public sigc::trackable {
   // Obtains the window of `kind`, makes it visible and brings it to the front.
   void show(core::WindowKind kind);
   // The user is about to need the window of `kind` to load `address`: it is made ready, hidden,
-  // with its page engine prepared (Engine::prepare_for), and nothing on screen changes.
+  // with its page engine prepared (Engine::prepare_for) and, if made now, its load step held
+  // until it is used; nothing on screen changes.
   void prepare(core::WindowKind kind, const std::string& address);
 
   // The next main window made opens `typed`, as if typed into its address box, instead of the
@@ -62,7 +63,7 @@ class Windows : public ui::Shell, public sigc::trackable {
   sigc::signal<void()>& signal_work_done() { return work_done_; }
 
  private:
-  std::unique_ptr<core::RegisteredWindow> create(core::WindowKind kind);
+  std::unique_ptr<core::RegisteredWindow> create(core::WindowKind kind, core::LoadStep load_step);
   // `window`, whose finished loads are now told as work done.
   std::unique_ptr<ui::BrowserWindow> telling_loads_done(std::unique_ptr<ui::BrowserWindow> window);
   void retire(std::unique_ptr<core::RegisteredWindow> window);

@@ -13,14 +13,26 @@ WindowRegistry::WindowRegistry(Factory create, Retire retire, ProgramEnd end_pro
 WindowRegistry::~WindowRegistry() = default;
 
 RegisteredWindow& WindowRegistry::obtain(WindowKind kind) {
-  auto& slot = slots_[slot_index(kind)];
+  const std::size_t index = slot_index(kind);
+  auto& slot = slots_[index];
   if (!slot) {
-    slot = create_(kind);
-    // The slot holds the window before its load step runs, so the load step itself (or
-    // anything it triggers) reaches this same window instead of creating a second one.
-    auto& created = *slot;
-    created.run_load_step();
-    return created;
+    slot = create_(kind, LoadStep::Now);
+  } else if (!std::exchange(load_step_held_[index], false)) {
+    return *slot;
+  }
+  // The slot holds the window before its load step runs, so the load step itself (or
+  // anything it triggers) reaches this same window instead of creating a second one.
+  auto& window = *slot;
+  window.run_load_step();
+  return window;
+}
+
+RegisteredWindow& WindowRegistry::make_ahead(WindowKind kind) {
+  const std::size_t index = slot_index(kind);
+  auto& slot = slots_[index];
+  if (!slot) {
+    slot = create_(kind, LoadStep::WhenUsed);
+    load_step_held_[index] = true;
   }
   return *slot;
 }
@@ -36,6 +48,7 @@ RegisteredWindow* WindowRegistry::find(WindowKind kind) const {
 }
 
 std::unique_ptr<RegisteredWindow> WindowRegistry::take(WindowKind kind) {
+  load_step_held_[slot_index(kind)] = false;
   return std::exchange(slots_[slot_index(kind)], nullptr);
 }
 

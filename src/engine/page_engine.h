@@ -122,11 +122,6 @@ class EngineFactory {
   virtual ~EngineFactory() = default;
 
   virtual std::unique_ptr<Engine> make() = 0;
-  // The next engine made will most likely load `address` first: what it needs for that (a page
-  // process, the host's address, a connection to its server) is readied now, so its first page does
-  // not wait for it. What is readied and not used within kPreparedKeptFor of the last call is let
-  // go.
-  virtual void prepare_next(const std::string& address) = 0;
 };
 
 }  // namespace brivane::engine

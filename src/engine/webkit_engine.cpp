@@ -27,8 +27,7 @@ ViewEnd::~ViewEnd() {
   downloads_.cancel_all_of(view_);
 }
 
-WebKitEngine::WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view,
-                           std::shared_ptr<bool> page_process_answered)
+WebKitEngine::WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view)
     : session_(session),
       view_(std::move(view)),
       view_end_(view_.get(), session.downloads()),
@@ -37,7 +36,6 @@ WebKitEngine::WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view,
       loading_line_(*Gtk::make_managed<LoadingLine>()),
       link_label_(*Gtk::make_managed<LinkLabel>()),
       find_bar_(*Gtk::make_managed<FindBar>(webkit_web_view_get_find_controller(view_.get()))),
-      page_process_answered_(std::move(page_process_answered)),
       input_(view_.get(),
              [this] {
                top_page_input_.user_pressed();

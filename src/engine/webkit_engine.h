@@ -62,10 +62,8 @@ class ViewEnd {
 // must hear it (see the notes at the members).
 class WebKitEngine final : public Engine, public sigc::trackable {
  public:
-  // `view` is a new page view of `session`; when its page process was started ahead,
-  // `page_process_answered` is the flag that start sets once the process answers.
-  WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view,
-               std::shared_ptr<bool> page_process_answered = nullptr);
+  // `view` is a new page view of `session`.
+  WebKitEngine(WebSession& session, GObjectPtr<WebKitWebView> view);
 
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 
 #include "page_engine.h"
@@ -20,10 +19,6 @@ namespace brivane::engine {
 // lives; destroying the engine stops any load and its downloads and disconnects everything it
 // listens to, so nothing calls back into it afterwards, and the view is freed as soon as the
 // widget tree also lets go of it.
-//
-// An engine made after prepare_next() takes over the page view readied there, its page process
-// already running; a readied view nobody takes within `prepared_kept_for` goes.
-std::unique_ptr<EngineFactory> make_webkit_engines(
-    std::chrono::milliseconds prepared_kept_for = kPreparedKeptFor);
+std::unique_ptr<EngineFactory> make_webkit_engines();
 
 }  // namespace brivane::engine

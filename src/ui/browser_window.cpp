@@ -17,7 +17,8 @@ void open_typed_in(engine::Engine& engine, const std::string& text) {
 }  // namespace
 
 BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine,
-                             Shell& shell, std::optional<std::string> start_text)
+                             Shell& shell, std::optional<std::string> start_text,
+                             core::LoadStep load_step)
     : FormWindow(kind, browser_traits(kind).form(), &engine->widget(), shell),
       traits_(browser_traits(kind)),
       engine_(std::move(engine)),
@@ -31,6 +32,7 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
       address_box_(controls().entry("Text1")),
       home_holder_(traits_.holds_home_address ? &controls().entry("Text6") : nullptr),
       start_text_(std::move(start_text)),
+      load_step_opens_(traits_.has_load_step && load_step == core::LoadStep::WhenUsed),
       translator_(*engine_),
       search_strip_(
           controls(), address_box_, traits_, shell, [this] { address_follower_.update_now(); },
@@ -65,6 +67,12 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
 }
 
 void BrowserWindow::run_load_step() {
+  if (load_step_opens_) {
+    if (!start_text_) {
+      start_text_ = core::read_home_page();
+    }
+    open_typed(*start_text_);
+  }
   if (start_text_) {
     address_box_.set_text(*start_text_);
   }
@@ -143,16 +151,18 @@ void BrowserWindow::on_home_settings_button_clicked() {
 std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,
                                                    std::unique_ptr<engine::Engine> engine,
                                                    Shell& shell,
-                                                   std::optional<std::string> start_text) {
-  if (browser_traits(kind).has_load_step) {
+                                                   std::optional<std::string> start_text,
+                                                   core::LoadStep load_step) {
+  if (!browser_traits(kind).has_load_step) {
+    start_text.reset();
+  } else if (load_step == core::LoadStep::Now) {
     if (!start_text) {
       start_text = core::read_home_page();
     }
     open_typed_in(*engine, *start_text);
-  } else {
-    start_text.reset();
   }
-  return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::move(start_text));
+  return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::move(start_text),
+                                         load_step);
 }
 
 }  // namespace brivane::ui

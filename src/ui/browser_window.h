@@ -14,6 +14,7 @@
 #include "page_engine.h"
 #include "search_strip.h"
 #include "translator.h"
+#include "window_registry.h"
 
 namespace brivane::ui {
 
@@ -21,11 +22,12 @@ namespace brivane::ui {
 // toolbar and address box acting on them, and its search strip.
 class BrowserWindow : public FormWindow {
  public:
-  // `start_text` is what the window opened with (the home page as read, or an address given
-  // at start), which `engine` is already loading; none for a window without a load step (see
-  // make_browser_window).
+  // `start_text` is what the window opens with (the home page as read, or an address given at
+  // start); none for a window without a load step. With LoadStep::Now `engine` is already
+  // loading it; with LoadStep::WhenUsed the load step opens it, reading the home page then if
+  // no text was given (see make_browser_window).
   BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell,
-                std::optional<std::string> start_text);
+                std::optional<std::string> start_text, core::LoadStep load_step);
 
   const BrowserTraits& traits() const { return traits_; }
   engine::Engine& engine() { return *engine_; }
@@ -73,6 +75,7 @@ class BrowserWindow : public FormWindow {
   Gtk::Entry& address_box_;
   Gtk::Entry* home_holder_;                // none on a window that holds no home address
   std::optional<std::string> start_text_;  // what the load step puts into the address box
+  bool load_step_opens_;                   // the load step, not the maker, opens the start text
   // These go first, so none of their handlers outlives the engine or the controls they read.
   // Whatever the window loads drops a translation still waiting for its host name.
   Translator translator_;
@@ -81,12 +84,14 @@ class BrowserWindow : public FormWindow {
 };
 
 // Makes the browser window of `kind` around `engine`. The first page needs only the engine: a
-// window with a load step has it start on the home page before the window is built, so that
-// the page's process starts meanwhile; the load step then shows the home page's text in the
-// address box. Given `start_text`, such a window opens that text, as if typed into its address
-// box, instead of the home page, and does not read the home page file.
+// window with a load step that runs now has it start on the home page before the window is
+// built, so that the page's process starts meanwhile; the load step then shows the home page's
+// text in the address box. A window made ahead of need (LoadStep::WhenUsed) reads and opens the
+// home page only when its load step runs. Given `start_text`, such a window opens that text, as
+// if typed into its address box, instead of the home page, and does not read the home page file.
 std::unique_ptr<BrowserWindow> make_browser_window(
     core::WindowKind kind, std::unique_ptr<engine::Engine> engine, Shell& shell,
-    std::optional<std::string> start_text = std::nullopt);
+    std::optional<std::string> start_text = std::nullopt,
+    core::LoadStep load_step = core::LoadStep::Now);
 
 }  // namespace brivane::ui

@@ -1,6 +1,7 @@
 // A view readied for a request opens a connection to the request's server ahead, and sends
 // nothing on it; the request, from whichever view of the session, then goes on that connection.
 #include <gtest/gtest.h>
+#include <gtkmm/window.h>
 
 #include <chrono>
 #include <memory>
@@ -24,6 +25,19 @@ using testing::run_until;
 
 class ConnectionsAheadTest : public testing::EngineInWindow {
  protected:
+  // Another engine of the session, in a window that is never shown, as a window readied for a
+  // search is. The engine goes first.
+  struct HiddenEngine {
+    Gtk::Window window;
+    std::unique_ptr<Engine> engine;
+  };
+  std::unique_ptr<HiddenEngine> hidden_engine() {
+    auto hidden = std::make_unique<HiddenEngine>();
+    hidden->engine = engines_->make();
+    hidden->window.set_child(hidden->engine->widget());
+    return hidden;
+  }
+
   // Waits until `service` has `count` connections, and then holds that no request came on any
   // of them for a while.
   ::testing::AssertionResult connected_without_request(const ConnectionServer& service,
@@ -61,13 +75,14 @@ class ConnectionsAheadTest : public testing::EngineInWindow {
   }
 };
 
-// The view the factory readies for the next window has shown nothing; the load goes on the
-// connection it opened, in another view. A further sign for the same server opens nothing more;
-// another server gets its own connection.
+// The view readied in a hidden window has shown nothing; the load goes on the connection it
+// opened, in another view. A further sign for the same server opens nothing more; another server
+// gets its own connection.
 TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesTheConnection) {
   ConnectionServer search;
   ConnectionServer dictionary;
-  engines_->prepare_next(search.url("/search?p=%E7%8C%AB"));
+  const auto readied = hidden_engine();
+  readied->engine->prepare_for(search.url("/search?p=%E7%8C%AB"));
   ASSERT_TRUE(connected_without_request(search, 1));
   engine_->prepare_for(search.url("/search?p=%E7%8A%AC"));
   EXPECT_TRUE(connected_without_request(search, 1)) << "one connection per server at a time";
@@ -81,10 +96,11 @@ TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesThe
 // sign after that opens another, and the load goes on that one.
 TEST_F(ConnectionsAheadTest, ASignAfterAnUnusedConnectionLapsedOpensTheNextOne) {
   ConnectionServer search;
-  engines_->prepare_next(search.url("/search?p=neko"));
+  const auto readied = hidden_engine();
+  readied->engine->prepare_for(search.url("/search?p=neko"));
   ASSERT_TRUE(connected_without_request(search, 1));
   testing::let_late_work_run(core::ConnectionPacing::kEvery + 500ms);
-  engines_->prepare_next(search.url("/search?p=inu"));
+  readied->engine->prepare_for(search.url("/search?p=inu"));
   ASSERT_TRUE(connected_without_request(search, 2));
   engine_->navigate(search.url("/results"));
   ASSERT_TRUE(shows("results"));

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/window.h>
 #include <libsoup/soup.h>
 
 #include <algorithm>
@@ -195,42 +194,6 @@ TEST_F(WebKitEngineTest, APreparedViewStartsItsPageProcessAheadAndThePageUsesIt)
   EXPECT_TRUE(holds_for(
       [&] { return engine_->location_url() == server_.url("/page") && title() == "page"; }, 500ms))
       << "\"" << title() << "\" at " << engine_->location_url();
-}
-
-// The factory readies a page view for the next engine: a view nobody takes goes again, and the
-// engine made next takes it over with its page process running.
-TEST_F(WebKitEngineTest, TheNextEngineTakesOverTheViewReadiedForItAndAnUnusedOneGoes) {
-  const std::set<int> before = page_processes();
-  const auto started = [&before] { return started_since(before); };
-  auto engines = make_webkit_engines(1500ms);
-
-  engines->prepare_next(server_.url("/other"));
-  ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
-  EXPECT_TRUE(run_until([&] { return started().empty(); }, 10s))
-      << "the unused view kept its process";
-
-  engines->prepare_next(server_.url("/page"));
-  ASSERT_TRUE(run_until([&] { return started().size() == 1; }, 10s)) << "no page process started";
-  const std::set<int> readied = started();
-  auto next = engines->make();
-  EXPECT_TRUE(run_until([&] { return next->page_process_answered(); }, 10s))
-      << "the engine does not know that the process it took over answers";
-  Gtk::Window window;
-  window.set_child(next->widget());
-  window.present();
-  next->navigate(server_.url("/page"));
-  ASSERT_TRUE(run_until([&] { return next->location_url() == server_.url("/page"); }, 20s));
-  EXPECT_EQ(started(), readied) << "the page loaded on another process";
-  // Past the time an unused view is kept, the view in use keeps its page process.
-  EXPECT_TRUE(holds_for(
-      [&] {
-        const std::set<int> now = started();
-        return std::includes(now.begin(), now.end(), readied.begin(), readied.end());
-      },
-      2s))
-      << "a view in use was let go";
-  EXPECT_EQ(started(), readied);
-  window.unset_child();
 }
 
 // The program's own pages show in place of a page: as the page at an address, or standing for

@@ -79,13 +79,10 @@ class FakeEngine : public engine::Engine {
   Gtk::DrawingArea& view_;  // managed: the window's widget tree owns it
 };
 
-// Makes fake engines, and records what the next one was readied for.
+// Makes fake engines.
 class FakeEngines : public engine::EngineFactory {
  public:
   std::unique_ptr<engine::Engine> make() override { return std::make_unique<FakeEngine>(); }
-  void prepare_next(const std::string& address) override { prepared_next.push_back(address); }
-
-  std::vector<std::string> prepared_next;
 };
 
 inline std::unique_ptr<FakeEngines> fake_engines() {

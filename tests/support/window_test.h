@@ -50,6 +50,11 @@ class WindowTest : public ::testing::Test {
   }
   bool exists(core::WindowKind kind) const { return windows->find(kind) != nullptr; }
   bool on_screen(core::WindowKind kind) { return exists(kind) && form_window(kind).get_visible(); }
+  // The existing browser window of `kind` as it is, not used: one made ahead keeps its load step
+  // held.
+  ui::BrowserWindow& existing(core::WindowKind kind) {
+    return dynamic_cast<ui::BrowserWindow&>(*windows->find(kind));
+  }
   // The existing window of `kind`, of any kind.
   ui::FormWindow& form_window(core::WindowKind kind) {
     return dynamic_cast<ui::FormWindow&>(*windows->find(kind));

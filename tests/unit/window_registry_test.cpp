@@ -14,6 +14,7 @@ namespace {
 struct Journal {
   std::vector<std::string> events;
   std::map<WindowKind, int> created;
+  std::map<WindowKind, LoadStep> load_step_told;  // what the factory was told, last
 };
 
 class RecordingWindow : public RegisteredWindow {
@@ -49,8 +50,9 @@ class WindowRegistryTest : public ::testing::Test {
   Journal journal;
   std::map<WindowKind, std::function<void()>> load_steps;
   int program_ends = 0;
-  WindowRegistry registry{[this](WindowKind kind) {
+  WindowRegistry registry{[this](WindowKind kind, LoadStep load_step) {
                             ++journal.created[kind];
+                            journal.load_step_told[kind] = load_step;
                             return std::make_unique<RecordingWindow>(kind, journal,
                                                                      load_steps[kind]);
                           },
@@ -73,6 +75,54 @@ TEST_F(WindowRegistryTest, ObtainCreatesHiddenOnceAndRunsTheLoadStepBeforeReturn
   EXPECT_EQ(&first, &again);
   EXPECT_EQ(journal.created[WindowKind::Results], 1);
   EXPECT_EQ(journal.events.size(), 2u) << "a live window is returned unchanged, not reloaded";
+}
+
+// A window made ahead of need runs its load step when first obtained, once; the factory is
+// told, so that it starts nothing the load step would.
+TEST_F(WindowRegistryTest, AWindowMadeAheadRunsItsLoadStepWhenFirstObtained) {
+  auto& ahead = registry.make_ahead(WindowKind::Translation);
+  EXPECT_EQ(&registry.make_ahead(WindowKind::Translation), &ahead);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form4"}));
+  EXPECT_EQ(journal.load_step_told[WindowKind::Translation], LoadStep::WhenUsed);
+  EXPECT_FALSE(ahead.is_on_screen());
+
+  EXPECT_EQ(&registry.show(WindowKind::Translation), &ahead);
+  registry.obtain(WindowKind::Translation);
+  registry.make_ahead(WindowKind::Translation);
+  EXPECT_EQ(journal.events,
+            (std::vector<std::string>{"create Form4", "load Form4", "front Form4"}));
+
+  // A live window made ahead again is the window as it is.
+  registry.obtain(WindowKind::Results);
+  registry.make_ahead(WindowKind::Results);
+  EXPECT_EQ(journal.load_step_told[WindowKind::Results], LoadStep::Now);
+  EXPECT_EQ(std::count(journal.events.begin(), journal.events.end(), "load Form2"), 1);
+}
+
+// A window made ahead and closed unused is made anew, with its load step, when next obtained.
+TEST_F(WindowRegistryTest, AWindowMadeAheadAndClosedUnusedComesBackWithItsLoadStep) {
+  registry.show(WindowKind::Main);
+  registry.make_ahead(WindowKind::Translation);
+  registry.close(WindowKind::Translation);
+  journal.events.clear();
+
+  registry.obtain(WindowKind::Translation);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"create Form4", "load Form4"}));
+  EXPECT_EQ(journal.load_step_told[WindowKind::Translation], LoadStep::Now);
+  registry.obtain(WindowKind::Translation);
+  EXPECT_EQ(journal.events.size(), 2u);
+}
+
+// The held load step, like any, reaches its own window when it obtains its kind.
+TEST_F(WindowRegistryTest, AHeldLoadStepThatReachesItsOwnKindRunsOnce) {
+  int runs = 0;
+  load_steps[WindowKind::Translation] = [&] {
+    ++runs;
+    registry.obtain(WindowKind::Translation);
+  };
+  auto& ahead = registry.make_ahead(WindowKind::Translation);
+  EXPECT_EQ(&registry.obtain(WindowKind::Translation), &ahead);
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(WindowRegistryTest, ALoadStepThatReachesItsOwnKindFindsTheWindowBeingLoaded) {

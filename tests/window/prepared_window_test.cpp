@@ -114,20 +114,30 @@ TEST_F(PreparedWindowTest, TypingWordsReadiesTheResultsWindowHiddenAndTheClickSh
   EXPECT_TRUE(window(WindowKind::Main).is_visible());
 }
 
-// The translation window loads the home page when it is made: made ahead, that page would stay
-// in its history. Only its engine is readied, and the window is made on the click.
-TEST_F(PreparedWindowTest, ThePointerOnTheTranslateButtonReadiesOnlyTheTranslationEngine) {
+// The translation window loads the home page when it is made: made ahead, it holds that load
+// step until the click, so that no page of its own is loaded or kept in its history before the
+// user asks for a translation.
+TEST_F(PreparedWindowTest, ThePointerOnTheTranslateButtonReadiesTheTranslationWindowHomePageHeld) {
   start(1min);
   point_at("Command7");
-  ASSERT_TRUE(testing::run_until([&] { return !engines->prepared_next.empty(); }))
+  ASSERT_TRUE(testing::run_until([&] { return exists(WindowKind::Translation); }))
       << "the pointer over the translate button made nothing ready";
-  EXPECT_EQ(engines->prepared_next.back(), core::translation_request(""));
-  EXPECT_TRUE(testing::holds_for([&] { return !exists(WindowKind::Translation); }, 300ms));
+  auto& translation = existing(WindowKind::Translation);
+  const auto& calls = dynamic_cast<testing::FakeEngine&>(translation.engine()).calls;
+  ASSERT_TRUE(testing::run_until([&] { return !calls.empty(); }));
+  EXPECT_TRUE(testing::holds_for([&] { return !on_screen(WindowKind::Translation); }, 300ms));
+  EXPECT_TRUE(only_prepared(calls)) << "the window loaded something before it was used";
+  EXPECT_EQ(calls.back(), "prepare " + core::translation_request(""));
+  EXPECT_EQ(translation.controls().entry("Text1").get_text(), "");
 
   ASSERT_TRUE(xdotool("click 1"));
   ASSERT_TRUE(testing::run_until([&] { return on_screen(WindowKind::Translation); }));
-  EXPECT_EQ(engine(WindowKind::Translation).calls.front(), "navigate http://home.example.test")
-      << "the new window's load step runs as ever";
+  const auto first_load = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+    return call.rfind("prepare ", 0) != 0;
+  });
+  ASSERT_NE(first_load, calls.end());
+  EXPECT_EQ(*first_load, "navigate http://home.example.test")
+      << "the window's load step runs on the click, before the translation";
 }
 
 // A window made ready and not used goes `kept_for` after the last sign that the user is about to
