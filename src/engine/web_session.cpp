@@ -13,7 +13,6 @@
 #include "graphics_device.h"
 #include "japanese_pages.h"
 #include "page_rules.h"
-#include "program_world.h"
 
 namespace brivane::engine {
 namespace {
@@ -86,26 +85,6 @@ struct Lookup {
   std::string host;
 };
 
-// Starts the page process of `view`, which has loaded nothing. A script call needs the process as
-// a load would, but leaves no blank page in the view's history; the view's first load then runs
-// in that process. When the process answers, `answered`, if it is still there, is set.
-void start_page_process(WebKitWebView* view, std::weak_ptr<bool> answered) {
-  webkit_web_view_evaluate_javascript(
-      view, "0", -1, kProgramWorld, nullptr, nullptr,
-      [](GObject* view, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<std::weak_ptr<bool>> answered(
-            static_cast<std::weak_ptr<bool>*>(data));
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
-                                                                         result, nullptr)) {
-          g_object_unref(value);
-          if (const auto flag = answered->lock()) {
-            *flag = true;
-          }
-        }
-      },
-      new std::weak_ptr<bool>(std::move(answered)));
-}
-
 }  // namespace
 
 WebSession::WebSession()
@@ -125,12 +104,7 @@ GObjectPtr<WebKitWebView> WebSession::new_page_view() {
                                    "settings", settings_.get(), nullptr)));
 }
 
-void WebSession::ready_view(WebKitWebView* view, std::shared_ptr<bool>& answered,
-                            const std::string& address) {
-  if (!answered) {
-    answered = std::make_shared<bool>(false);
-    start_page_process(view, answered);
-  }
+void WebSession::ready_request(const std::string& address, WebKitWebView* view) {
   look_up_host_ahead(address);
   connections_ahead_.open_for(address, view);
 }

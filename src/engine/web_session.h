@@ -39,11 +39,10 @@ class WebSession {
 
   Downloads& downloads() { return downloads_; }
 
-  // The user is about to load `address` in `view`, a view of this session. Its page process is
-  // asked to start, once: `answered` is empty until then, and is set when the process answers.
-  // The request is readied ahead, so that it need not wait for the host's address nor for a
-  // connection to its server (ConnectionsAhead). Returns at once.
-  void ready_view(WebKitWebView* view, std::shared_ptr<bool>& answered, const std::string& address);
+  // The user is about to load `address` in `view`, a view of this session: the request is
+  // readied ahead, so that it need not wait for the host's address nor for a connection to its
+  // server (ConnectionsAhead). Returns at once.
+  void ready_request(const std::string& address, WebKitWebView* view);
 
  private:
   // Looks up the host name of `address` ahead of its request, once a minute at most for the

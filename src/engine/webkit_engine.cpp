@@ -4,6 +4,7 @@
 #include <webkit/webkit.h>
 
 #include <limits>
+#include <memory>
 
 #include "find_bar.h"
 #include "link_label.h"
@@ -11,6 +12,7 @@
 #include "notice_pages.h"
 #include "page_frame.h"
 #include "page_notice.h"
+#include "program_world.h"
 #include "web_session.h"
 
 namespace brivane::engine {
@@ -19,6 +21,26 @@ namespace {
 // The one notice line telling that no program opened a link: each such notice replaces the
 // last. Downloads count their lines up from 1.
 constexpr PageNotice::Key kLinkNotOpenedNotice = std::numeric_limits<PageNotice::Key>::max();
+
+// Starts the page process of `view`, which has loaded nothing. A script call needs the process as
+// a load would, but leaves no blank page in the view's history; the view's first load then runs
+// in that process. When the process answers, `answered`, if it is still there, is set.
+void start_page_process(WebKitWebView* view, std::weak_ptr<bool> answered) {
+  webkit_web_view_evaluate_javascript(
+      view, "0", -1, kProgramWorld, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::weak_ptr<bool>> answered(
+            static_cast<std::weak_ptr<bool>*>(data));
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
+                                                                         result, nullptr)) {
+          g_object_unref(value);
+          if (const auto flag = answered->lock()) {
+            *flag = true;
+          }
+        }
+      },
+      new std::weak_ptr<bool>(std::move(answered)));
+}
 
 }  // namespace
 
@@ -114,7 +136,11 @@ void WebKitEngine::print() {
 }
 
 void WebKitEngine::prepare_for(const std::string& address) {
-  session_.ready_view(view_.get(), page_process_answered_, address);
+  if (!page_process_answered_) {
+    page_process_answered_ = std::make_shared<bool>(false);
+    start_page_process(view_.get(), page_process_answered_);
+  }
+  session_.ready_request(address, view_.get());
 }
 
 Gtk::Widget& WebKitEngine::widget() {

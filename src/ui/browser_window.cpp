@@ -1,5 +1,7 @@
 #include "browser_window.h"
 
+#include <utility>
+
 #include "browser_keys.h"
 #include "home_page_file.h"
 #include "typed_address.h"
@@ -12,6 +14,14 @@ void open_typed_in(engine::Engine& engine, const std::string& text) {
   if (const auto address = core::address_to_load(text, core::GoRule::WebAddress)) {
     engine.navigate(*address);
   }
+}
+
+// Opens what a window with a load step starts on: `start_text` as typed, or else the home page,
+// read now. Returns the text opened.
+std::string open_start_page(engine::Engine& engine, std::optional<std::string> start_text) {
+  std::string text = start_text ? std::move(*start_text) : core::read_home_page();
+  open_typed_in(engine, text);
+  return text;
 }
 
 }  // namespace
@@ -68,10 +78,7 @@ BrowserWindow::BrowserWindow(core::WindowKind kind, std::unique_ptr<engine::Engi
 
 void BrowserWindow::run_load_step() {
   if (load_step_opens_) {
-    if (!start_text_) {
-      start_text_ = core::read_home_page();
-    }
-    open_typed(*start_text_);
+    start_text_ = open_start_page(*engine_, std::move(start_text_));
   }
   if (start_text_) {
     address_box_.set_text(*start_text_);
@@ -156,10 +163,7 @@ std::unique_ptr<BrowserWindow> make_browser_window(core::WindowKind kind,
   if (!browser_traits(kind).has_load_step) {
     start_text.reset();
   } else if (load_step == core::LoadStep::Now) {
-    if (!start_text) {
-      start_text = core::read_home_page();
-    }
-    open_typed_in(*engine, *start_text);
+    start_text = open_start_page(*engine, std::move(start_text));
   }
   return std::make_unique<BrowserWindow>(kind, std::move(engine), shell, std::move(start_text),
                                          load_step);

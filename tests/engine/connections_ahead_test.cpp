@@ -25,19 +25,6 @@ using testing::run_until;
 
 class ConnectionsAheadTest : public testing::EngineInWindow {
  protected:
-  // Another engine of the session, in a window that is never shown, as a window readied for a
-  // search is. The engine goes first.
-  struct HiddenEngine {
-    Gtk::Window window;
-    std::unique_ptr<Engine> engine;
-  };
-  std::unique_ptr<HiddenEngine> hidden_engine() {
-    auto hidden = std::make_unique<HiddenEngine>();
-    hidden->engine = engines_->make();
-    hidden->window.set_child(hidden->engine->widget());
-    return hidden;
-  }
-
   // Waits until `service` has `count` connections, and then holds that no request came on any
   // of them for a while.
   ::testing::AssertionResult connected_without_request(const ConnectionServer& service,
@@ -81,8 +68,11 @@ class ConnectionsAheadTest : public testing::EngineInWindow {
 TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesTheConnection) {
   ConnectionServer search;
   ConnectionServer dictionary;
-  const auto readied = hidden_engine();
-  readied->engine->prepare_for(search.url("/search?p=%E7%8C%AB"));
+  // Another view of the session, in a window never shown, as a readied results window's is.
+  auto readied = engines_->make();
+  Gtk::Window hidden;
+  hidden.set_child(readied->widget());
+  readied->prepare_for(search.url("/search?p=%E7%8C%AB"));
   ASSERT_TRUE(connected_without_request(search, 1));
   engine_->prepare_for(search.url("/search?p=%E7%8A%AC"));
   EXPECT_TRUE(connected_without_request(search, 1)) << "one connection per server at a time";
@@ -96,11 +86,13 @@ TEST_F(ConnectionsAheadTest, AReadiedViewConnectsAheadAndAnotherViewsLoadUsesThe
 // sign after that opens another, and the load goes on that one.
 TEST_F(ConnectionsAheadTest, ASignAfterAnUnusedConnectionLapsedOpensTheNextOne) {
   ConnectionServer search;
-  const auto readied = hidden_engine();
-  readied->engine->prepare_for(search.url("/search?p=neko"));
+  auto readied = engines_->make();
+  Gtk::Window hidden;
+  hidden.set_child(readied->widget());
+  readied->prepare_for(search.url("/search?p=neko"));
   ASSERT_TRUE(connected_without_request(search, 1));
   testing::let_late_work_run(core::ConnectionPacing::kEvery + 500ms);
-  readied->engine->prepare_for(search.url("/search?p=inu"));
+  readied->prepare_for(search.url("/search?p=inu"));
   ASSERT_TRUE(connected_without_request(search, 2));
   engine_->navigate(search.url("/results"));
   ASSERT_TRUE(shows("results"));
