@@ -113,7 +113,6 @@ int run_browser(int argc, char** argv,
     std::cerr << core::no_display_message(environment("DISPLAY"), environment("WAYLAND_DISPLAY"));
     return 1;
   }
-  ui::keep_candidates_at_caret();
   if (line.addresses.size() > 1) {
     std::cerr << core::ignored_addresses_message(line.addresses.size() - 1);
   }
@@ -121,10 +120,15 @@ int run_browser(int argc, char** argv,
   // A second launch is a second, independent browser.
   auto application =
       Gtk::Application::create("org.brivane.Web", Gio::Application::Flags::NON_UNIQUE);
+  // The style adds the program's icons to the icon theme and loads the theme on a worker thread,
+  // while the input method is probed here, before any other process starts. The toolkit would
+  // add the same icons again on the application's start, and the theme would load again.
+  application->unset_resource_base_path();
+  ui::install_form_style();
+  ui::keep_candidates_at_caret();
   FreedMemory freed_memory;
   std::unique_ptr<Windows> windows;
   application->signal_activate().connect([&] {
-    ui::install_form_style();
     // The windows are not added to the application: the program's own rule decides when it
     // ends, and hidden windows must not keep it running.
     application->hold();

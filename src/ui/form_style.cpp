@@ -1,6 +1,7 @@
 #include "form_style.h"
 
 #include <gdkmm/display.h>
+#include <gio/gio.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/icontheme.h>
 #include <gtkmm/stylecontext.h>
@@ -16,6 +17,21 @@ namespace brivane::ui {
 namespace {
 
 constexpr char kControlClass[] = "brivane-control";
+constexpr char kIconName[] = "brivane-web";
+
+// Showing the first window looks its icon up, and the first lookup loads the whole icon theme:
+// about 12 ms of the main thread, just when the home page's processes start and wait on it. The
+// theme is loaded on a worker thread instead, while the first window is built. GTK allows lookups
+// from any thread once the theme is set up on the main thread; a lookup made there meanwhile
+// waits for this one.
+void load_icon_theme_aside(const Glib::RefPtr<Gtk::IconTheme>& theme) {
+  GTask* task = g_task_new(theme->gobj(), nullptr, nullptr, nullptr);
+  g_task_run_in_thread(task, [](GTask* task, gpointer theme, gpointer, GCancellable*) {
+    gtk_icon_theme_has_icon(GTK_ICON_THEME(theme), kIconName);
+    g_task_return_boolean(task, TRUE);
+  });
+  g_object_unref(task);
+}
 
 // Lengths are in points, which follow the font resolution as text and the control boxes do:
 // at 96 dpi 1.5pt is 2 pixels. A picture button's border, 1 pixel at 96 dpi, grows as the frame
@@ -56,9 +72,10 @@ void install_form_style() {
   }
   brivane_register_resource();
   // Window icons are looked up by name in the icon theme.
-  Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
-      ->add_resource_path("/org/brivane/Web/icons");
-  Gtk::Window::set_default_icon_name("brivane-web");
+  const auto icon_theme = Gtk::IconTheme::get_for_display(Gdk::Display::get_default());
+  icon_theme->add_resource_path("/org/brivane/Web/icons");
+  load_icon_theme_aside(icon_theme);
+  Gtk::Window::set_default_icon_name(kIconName);
   provider = Gtk::CssProvider::create();
   provider->load_from_data(kStyleSheet);
   Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,

@@ -12,7 +12,9 @@ namespace brivane::ui {
 
 // Installs the look of the windows on the default display: the compiled-in pictures, the
 // program icon, and the style sheet with exact control boxes (no theme
-// minimums, padding or margins) and the font lists of the font roles. Safe to call again.
+// minimums, padding or margins) and the font lists of the font roles. The icon theme starts
+// loading on a worker thread, so that the first window shows without waiting for it. Safe to
+// call again.
 void install_form_style();
 
 // Gives a control of the program's windows the look of the style sheet, which touches no

@@ -4,6 +4,7 @@
 import glob
 import os
 import shutil
+import subprocess
 import unittest.mock
 
 import brivane_e2e as e2e
@@ -17,11 +18,25 @@ class StartTest(e2e.BrowserTestCase):
         )
         main = self.wait_for_window(e2e.MAIN_SIZE, "main")
         self.assertEqual(main.position, (4, 23), self.program.report("main window misplaced"))
+        # The icon theme is loaded aside while the window is built; the window still gives the
+        # window manager the program's icon as it shows.
+        self.assertIn("Icon (32 x 32)", window_icon(main), self.program.report("no window icon"))
         # Only the main window shows at start; the others appear when first used.
         self.wait_for_home_page()
         windows = e2e.mapped_windows()
         self.assertEqual(windows, [main], self.program.report("other windows are on screen"))
         self.assertIsNone(self.program.process.poll(), self.program.report("program ended"))
+
+
+def window_icon(window):
+    """What the window gives the window manager as its icon, as xprop shows it."""
+    return subprocess.run(
+        ["xprop", "-id", str(window.id), "_NET_WM_ICON"],
+        capture_output=True,
+        text=True,
+        timeout=10,
+        check=True,
+    ).stdout
 
 
 def mapped_libraries(pid):
