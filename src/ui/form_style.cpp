@@ -2,6 +2,7 @@
 
 #include <gdkmm/display.h>
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/icontheme.h>
 #include <gtkmm/stylecontext.h>
@@ -21,9 +22,9 @@ constexpr char kIconName[] = "brivane-web";
 
 // Showing the first window looks its icon up, and the first lookup loads the whole icon theme:
 // about 12 ms of the main thread, just when the home page's processes start and wait on it. The
-// theme is loaded on a worker thread instead, while the first window is built. GTK allows lookups
-// from any thread once the theme is set up on the main thread; a lookup made there meanwhile
-// waits for this one.
+// theme is loaded on a worker thread instead, as soon as it is set up. GTK allows lookups from
+// any thread once the theme is set up on the main thread; a lookup made there meanwhile waits
+// for this one.
 void load_icon_theme_aside(const Glib::RefPtr<Gtk::IconTheme>& theme) {
   GTask* task = g_task_new(theme->gobj(), nullptr, nullptr, nullptr);
   g_task_run_in_thread(task, [](GTask* task, gpointer theme, gpointer, GCancellable*) {
