@@ -23,6 +23,12 @@ namespace brivane::app {
 // has left for the network, and at the latest after this.
 inline constexpr std::chrono::milliseconds kShowLoadingWithin{50};
 
+// A window readied for what the user showed they are about to do is kept this long unused. A
+// user who puts the words in and clicks takes seconds, typing Japanese through an input method
+// included; a window still unused after a minute most likely will not be, and holds a page
+// process the whole time.
+inline constexpr std::chrono::seconds kPreparedKeptFor{60};
+
 // The program's windows: creates each kind on first need, gives typed access to them, and
 // destroys a closed window once the handler that closed it has returned.
 class Windows : public ui::Shell, public sigc::trackable {
@@ -30,7 +36,7 @@ class Windows : public ui::Shell, public sigc::trackable {
   // A window prepare() made and nobody has shown goes after `prepared_kept_for`; every new call
   // starts that time again.
   Windows(std::unique_ptr<engine::EngineFactory> engines, std::function<void()> end_program,
-          std::chrono::milliseconds prepared_kept_for = engine::kPreparedKeptFor);
+          std::chrono::milliseconds prepared_kept_for = kPreparedKeptFor);
 
   // What the windows ask for (see ui::Shell).
   void open_results(const std::string& request) override;

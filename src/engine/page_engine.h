@@ -3,7 +3,6 @@
 #include <gtkmm/widget.h>
 #include <sigc++/signal.h>
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -110,11 +109,6 @@ class Engine {
   sigc::signal<void(bool)> focus_leaves_page_;
   sigc::signal<void(std::size_t, const std::string&)> search_selection_;
 };
-
-// What the user showed they are about to do is readied for this long. A user who puts the words
-// in and clicks takes seconds, typing Japanese through an input method included; what is still
-// unused after a minute most likely will not be, and holds a page process the whole time.
-inline constexpr std::chrono::seconds kPreparedKeptFor{60};
 
 // Makes the windows' page engines.
 class EngineFactory {

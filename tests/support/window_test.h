@@ -28,9 +28,9 @@ class WindowTest : public ::testing::Test {
   // New windows, in place of those open, made by `engines`; a window prepared and never shown
   // goes after `prepared_kept_for`.
   void open_windows(std::unique_ptr<engine::EngineFactory> engines,
-                    std::chrono::milliseconds prepared_kept_for = engine::kPreparedKeptFor);
+                    std::chrono::milliseconds prepared_kept_for = app::kPreparedKeptFor);
   // New windows with recording engines, whose factory `engines` then names.
-  void open_windows(std::chrono::milliseconds prepared_kept_for = engine::kPreparedKeptFor);
+  void open_windows(std::chrono::milliseconds prepared_kept_for = app::kPreparedKeptFor);
   // New windows with recording engines, built at a font resolution of `dpi` (the desktop's
   // Xft.dpi), which stays until the test ends.
   void open_windows_at(int dpi);
